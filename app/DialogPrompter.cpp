@@ -1,0 +1,35 @@
+#include "app/DialogPrompter.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace velbo {
+
+bool DialogPrompter::askYesNo(const QString &text, const QString &title)
+{
+    QMessageBox box(QMessageBox::NoIcon, titleOrDefault(title), text,
+                    QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
+}
+
+void DialogPrompter::inform(const QString &text, const QString &title)
+{
+    QMessageBox box(QMessageBox::NoIcon, titleOrDefault(title), text, QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.exec();
+}
+
+std::optional<QString> DialogPrompter::askText(const QString &prompt, const QString &defaultText,
+                                               const QString &title)
+{
+    bool ok = false;
+    const QString answer = QInputDialog::getText(QApplication::activeWindow(), titleOrDefault(title),
+                                                 prompt, QLineEdit::Normal, defaultText, &ok);
+    if (!ok)
+        return std::nullopt;
+    return answer;
+}
+
+} // namespace velbo

@@ -1,0 +1,17 @@
+// The Prompter that shows real dialogs: QMessageBox and QInputDialog.
+#pragma once
+
+#include "app/Prompter.h"
+
+namespace velbo {
+
+class DialogPrompter final : public Prompter
+{
+public:
+    bool askYesNo(const QString &text, const QString &title = {}) override;
+    void inform(const QString &text, const QString &title = {}) override;
+    std::optional<QString> askText(const QString &prompt, const QString &defaultText,
+                                   const QString &title = {}) override;
+};
+
+} // namespace velbo

@@ -1,0 +1,152 @@
+#include "app/Numbers.h"
+
+#include <cmath>
+
+namespace velbo {
+
+namespace {
+
+QLocale withoutGrouping(const QLocale &locale)
+{
+    QLocale l = locale;
+    l.setNumberOptions(l.numberOptions() | QLocale::OmitGroupSeparator);
+    return l;
+}
+
+bool isBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
+
+} // namespace
+
+double leadingNumber(QStringView text)
+{
+    // Read like a BASIC Val(): blanks are skipped anywhere, a sign, digits, a
+    // period as decimal point and an exponent are taken; reading stops at the
+    // first other character.
+    QString digits;
+    digits.reserve(text.size());
+    int i = 0;
+    const int n = int(text.size());
+    auto skip = [&] { while (i < n && isBlank(text[i])) ++i; };
+    skip();
+    if (i < n && (text[i] == u'+' || text[i] == u'-'))
+        digits += text[i++];
+    bool any = false;
+    bool point = false;
+    for (; i < n; ++i) {
+        const QChar c = text[i];
+        if (isBlank(c))
+            continue;
+        if (c.isDigit() && c.unicode() < 128) {
+            digits += c;
+            any = true;
+        } else if (c == u'.' && !point) {
+            digits += c;
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (!any)
+        return 0.0;
+    // Optional exponent, only when followed by digits.
+    skip();
+    if (i < n && (text[i] == u'e' || text[i] == u'E' || text[i] == u'd' || text[i] == u'D')) {
+        int j = i + 1;
+        QString exponent = QStringLiteral("e");
+        while (j < n && isBlank(text[j])) ++j;
+        if (j < n && (text[j] == u'+' || text[j] == u'-'))
+            exponent += text[j++];
+        bool expDigits = false;
+        for (; j < n; ++j) {
+            if (isBlank(text[j]))
+                continue;
+            if (!text[j].isDigit() || text[j].unicode() >= 128)
+                break;
+            exponent += text[j];
+            expDigits = true;
+        }
+        if (expDigits)
+            digits += exponent;
+    }
+    bool ok = false;
+    const double v = QLocale::c().toDouble(digits, &ok);
+    return ok && std::isfinite(v) ? v : 0.0;
+}
+
+qint64 identifier(QStringView text)
+{
+    const double v = leadingNumber(text);
+    if (v < 1 || v > 9.0e15 || v != std::floor(v))
+        return 0;
+    return qint64(v);
+}
+
+std::optional<double> parseMeasure(QStringView text, const QLocale &locale)
+{
+    const QStringView t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    double v = locale.toDouble(t, &ok);
+    if (!ok) {
+        // Accept the plain C form too when it cannot be mistaken for a
+        // regional one (a decimal comma locale reading "1e3", say).
+        QLocale c = QLocale::c();
+        c.setNumberOptions(QLocale::RejectGroupSeparator);
+        if (locale.decimalPoint() == u"." || !t.contains(u'.'))
+            v = c.toDouble(t, &ok);
+    }
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+double readMeasure(QStringView text, const QLocale &locale)
+{
+    return parseMeasure(text, locale).value_or(0.0);
+}
+
+QString formatNumber(double value, const QLocale &locale)
+{
+    if (!std::isfinite(value))
+        return QStringLiteral("0");
+    if (value == 0.0)
+        value = 0.0; // no "-0"
+    return withoutGrouping(locale).toString(value, 'f', QLocale::FloatingPointShortest);
+}
+
+int maskDecimals(QStringView mask)
+{
+    const auto dot = mask.indexOf(u'.');
+    if (dot < 0)
+        return 0;
+    int count = 0;
+    for (auto i = dot + 1; i < mask.size(); ++i)
+        if (mask[i] == u'0' || mask[i] == u'#')
+            ++count;
+    return count;
+}
+
+QString formatFixed(double value, int decimals, const QLocale &locale)
+{
+    if (!std::isfinite(value))
+        value = 0.0;
+    QString s = withoutGrouping(locale).toString(value, 'f', decimals);
+    // A value that rounds to zero is written without a sign.
+    if (s.startsWith(locale.negativeSign())) {
+        bool allZero = true;
+        for (QChar c : s)
+            if (c.isDigit() && c != u'0')
+                allZero = false;
+        if (allZero)
+            s.remove(0, locale.negativeSign().size());
+    }
+    return s;
+}
+
+QString formatMask(double value, QStringView mask, const QLocale &locale)
+{
+    return formatFixed(value, maskDecimals(mask), locale);
+}
+
+} // namespace velbo

@@ -1,0 +1,102 @@
+#include "app/Numbers.h"
+
+#include <gtest/gtest.h>
+#include <cmath>
+#include <limits>
+
+using namespace velbo;
+
+namespace {
+
+const QLocale C = QLocale::c();
+const QLocale IT = QLocale(QLocale::Italian, QLocale::Italy);
+
+struct LeadingCase { const char16_t *text; double value; };
+
+class LeadingNumber : public ::testing::TestWithParam<LeadingCase> {};
+
+TEST_P(LeadingNumber, ReadsTheNumberThatStartsTheText)
+{
+    EXPECT_DOUBLE_EQ(leadingNumber(QString::fromUtf16(GetParam().text)), GetParam().value);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, LeadingNumber, ::testing::Values(
+    LeadingCase{u"", 0}, LeadingCase{u"abc", 0}, LeadingCase{u"12abc", 12},
+    LeadingCase{u"  7 ", 7}, LeadingCase{u"1 2", 12}, LeadingCase{u"-3.5x", -3.5},
+    LeadingCase{u"2,5", 2}, LeadingCase{u"1e3", 1000}, LeadingCase{u"1e", 1},
+    LeadingCase{u"+4", 4}, LeadingCase{u".5", 0.5}, LeadingCase{u"1e999", 0}));
+
+TEST(Identifier, OnlyWholePositiveNumbersSelectARecord)
+{
+    EXPECT_EQ(identifier(u"42"), 42);
+    EXPECT_EQ(identifier(u"42 x"), 42);
+    EXPECT_EQ(identifier(u""), 0);
+    EXPECT_EQ(identifier(u"abc"), 0);
+    EXPECT_EQ(identifier(u"-5"), 0);
+    EXPECT_EQ(identifier(u"4.5"), 0);
+    EXPECT_EQ(identifier(u"1 OR 1=1"), 1); // only the leading number counts
+}
+
+struct MeasureCase { const char16_t *text; bool italian; double value; };
+
+class ReadMeasure : public ::testing::TestWithParam<MeasureCase> {};
+
+TEST_P(ReadMeasure, ConvertsWithTheRegionalFormatOrGivesZero)
+{
+    const auto &c = GetParam();
+    EXPECT_DOUBLE_EQ(readMeasure(QString::fromUtf16(c.text), c.italian ? IT : C), c.value);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, ReadMeasure, ::testing::Values(
+    MeasureCase{u"2.5", false, 2.5}, MeasureCase{u"2,5", true, 2.5},
+    MeasureCase{u"", false, 0}, MeasureCase{u"  ", true, 0},
+    MeasureCase{u"abc", false, 0}, MeasureCase{u"5x", false, 0},
+    MeasureCase{u"nan", false, 0}, MeasureCase{u"inf", false, 0},
+    MeasureCase{u"-inf", true, 0}, MeasureCase{u"1e999", false, 0},
+    MeasureCase{u"1e999", true, 0}, MeasureCase{u"-12.25", false, -12.25},
+    MeasureCase{u" 7 ", true, 7}, MeasureCase{u"1e3", true, 1000}));
+
+TEST(ReadMeasure, PointIsNotADecimalSeparatorUnderAnItalianLocale)
+{
+    // "5.2" is not 5.2 in Italian: it must never pass for that value.
+    EXPECT_NE(readMeasure(u"5.2", IT), 5.2);
+}
+
+TEST(FormatNumber, WritesTheShortestExactText)
+{
+    EXPECT_EQ(formatNumber(2.5, C), u"2.5");
+    EXPECT_EQ(formatNumber(2.5, IT), u"2,5");
+    EXPECT_EQ(formatNumber(0.1 + 0.2, C), u"0.30000000000000004");
+    EXPECT_EQ(formatNumber(300000, C), u"300000");
+    EXPECT_EQ(formatNumber(1234567.5, IT), u"1234567,5");
+    EXPECT_EQ(formatNumber(-0.0, C), u"0");
+    EXPECT_EQ(formatNumber(25.0 / 10, C), u"2.5");
+    EXPECT_EQ(formatNumber(std::numeric_limits<double>::quiet_NaN(), C), u"0");
+    for (double v : {1.0 / 3, 2.6119402985074627, 1e-7, 123456789.125}) {
+        EXPECT_EQ(readMeasure(formatNumber(v, IT), IT), v);
+        EXPECT_EQ(readMeasure(formatNumber(v, C), C), v);
+    }
+}
+
+struct MaskCase { double value; const char16_t *mask; const char16_t *c; const char16_t *it; };
+
+class FormatMask : public ::testing::TestWithParam<MaskCase> {};
+
+TEST_P(FormatMask, FixedPointWithoutGrouping)
+{
+    const auto &m = GetParam();
+    EXPECT_EQ(formatMask(m.value, QString::fromUtf16(m.mask), C), QString::fromUtf16(m.c));
+    EXPECT_EQ(formatMask(m.value, QString::fromUtf16(m.mask), IT), QString::fromUtf16(m.it));
+}
+
+INSTANTIATE_TEST_SUITE_P(Masks, FormatMask, ::testing::Values(
+    MaskCase{5.127, u"#0.00", u"5.13", u"5,13"},
+    MaskCase{0.5, u"##0.00", u"0.50", u"0,50"},
+    MaskCase{25, u"##0.0", u"25.0", u"25,0"},
+    MaskCase{-0.0012346, u"0.000000", u"-0.001235", u"-0,001235"},
+    MaskCase{0.003125, u"#0.000000", u"0.003125", u"0,003125"},
+    MaskCase{-1234567.891, u"########0.00", u"-1234567.89", u"-1234567,89"},
+    MaskCase{-0.001, u"#0.00", u"0.00", u"0,00"},
+    MaskCase{12, u"#0", u"12", u"12"}));
+
+} // namespace

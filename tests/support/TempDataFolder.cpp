@@ -1,0 +1,13 @@
+#include "support/TempDataFolder.h"
+
+#include "app/Paths.h"
+
+namespace velbo::test {
+
+TempDataFolder::TempDataFolder() { paths::setDataFolderOverride(m_dir.path()); }
+
+TempDataFolder::~TempDataFolder() { paths::setDataFolderOverride({}); }
+
+QString TempDataFolder::dataFile() const { return paths::dataFile(); }
+
+} // namespace velbo::test
