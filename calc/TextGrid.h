@@ -1,0 +1,71 @@
+// A grid of text cells: the input sheet that carries a beam to the solver and
+// the tables of the results listing are made of it.
+//
+// rows() x cols() cells, each a QString that is empty until written; row 0 is
+// the header row by the convention of every user of the grid.  Beside the
+// texts the grid keeps a width in twips per column and a colour per cell (an
+// invalid QColor when none).  Cells hold exactly the text written into them:
+// nothing here knows about numbers.
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+namespace velbo {
+
+class TextGrid
+{
+public:
+    // One row (the header row) of `cols` empty cells.
+    explicit TextGrid(int cols = 1);
+
+    int rows() const { return int(m_rows.size()); }
+    int cols() const { return m_cols; }
+
+    // Cuts the grid back to n rows (dropping the texts and colours of the rows
+    // beyond) or grows it with empty rows.  A negative n counts as 0.
+    void setRows(int n);
+    // Cuts every row back to n cells or widens it with empty cells; widths of
+    // new columns are unset.  A negative n counts as 0.
+    void setCols(int n);
+
+    // The text of a cell; an empty text outside the grid.
+    QString text(int row, int col) const;
+    // Writes a cell; a cell outside the grid is not written.
+    void setText(int row, int col, const QString &text);
+
+    // Appends a row given as texts separated by tab characters: the first
+    // cols() texts fill the row, texts beyond are dropped, missing ones leave
+    // empty cells.
+    void appendRow(QStringView tabSeparated);
+    void appendRow(const QStringList &cells);
+
+    // Width of a column in twips; -1 when never set.
+    int colWidth(int col) const;
+    void setColWidth(int col, int twips);
+
+    QColor color(int row, int col) const;
+    void setColor(int row, int col, const QColor &color);
+
+private:
+    struct Row
+    {
+        QStringList cells;
+        QList<QColor> colors; // empty until a colour is set in the row
+    };
+
+    bool contains(int row, int col) const
+    {
+        return row >= 0 && row < rows() && col >= 0 && col < m_cols;
+    }
+    Row emptyRow() const;
+
+    QList<Row> m_rows;
+    QList<int> m_widths;
+    int m_cols = 0;
+};
+
+} // namespace velbo

@@ -1,0 +1,83 @@
+// The text grid: appended rows, cutting back and growing, cells outside it.
+#include "calc/TextGrid.h"
+
+#include <gtest/gtest.h>
+
+using namespace velbo;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct AppendCase
+{
+    const char16_t *row;
+    QStringList cells; // expected, always three cells
+};
+
+class TextGridAppend : public ::testing::TestWithParam<AppendCase> {};
+
+TEST_P(TextGridAppend, SplitsAtTabsIntoTheGridsColumns)
+{
+    TextGrid grid(3);
+    grid.appendRow(QString::fromUtf16(GetParam().row));
+    ASSERT_EQ(grid.rows(), 2);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_EQ(grid.text(1, c), GetParam().cells[c]) << "column " << c;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, TextGridAppend, ::testing::Values(
+    AppendCase{u"a\tb\tc", {u"a"_s, u"b"_s, u"c"_s}},
+    AppendCase{u"a\tb\tc\td\te", {u"a"_s, u"b"_s, u"c"_s}},   // beyond the columns: dropped
+    AppendCase{u"a", {u"a"_s, {}, {}}},                          // missing: empty
+    AppendCase{u"\t\tz", {{}, {}, u"z"_s}},                      // empty texts keep their place
+    AppendCase{u" 1,5 \t", {u" 1,5 "_s, {}, {}}},               // kept exactly as written
+    AppendCase{u"", {{}, {}, {}}}));
+
+TEST(TextGrid, CuttingBackDropsTextsAndColoursOfTheRowsBeyond)
+{
+    TextGrid grid(2);
+    grid.setText(0, 0, u"header"_s);
+    grid.appendRow(u"x\ty");
+    grid.setColor(1, 1, QColor(255, 128, 0));
+    grid.setRows(1);
+    grid.setRows(3);
+    EXPECT_EQ(grid.text(0, 0), u"header");
+    EXPECT_EQ(grid.text(1, 0), QString());
+    EXPECT_EQ(grid.text(1, 1), QString());
+    EXPECT_FALSE(grid.color(1, 1).isValid());
+    EXPECT_EQ(grid.rows(), 3);
+}
+
+TEST(TextGrid, ColumnsCutBackAndGrowKeepingTheOtherCells)
+{
+    TextGrid grid(3);
+    grid.appendRow(u"a\tb\tc");
+    grid.setColWidth(2, 1750);
+    grid.setColor(1, 2, QColor(Qt::red));
+    grid.setCols(2);
+    grid.setCols(4);
+    EXPECT_EQ(grid.text(1, 0), u"a");
+    EXPECT_EQ(grid.text(1, 1), u"b");
+    EXPECT_EQ(grid.text(1, 2), QString());
+    EXPECT_EQ(grid.colWidth(2), -1);
+    EXPECT_FALSE(grid.color(1, 2).isValid());
+    grid.appendRow(u"1\t2\t3\t4\t5");
+    EXPECT_EQ(grid.text(2, 3), u"4");
+}
+
+TEST(TextGrid, CellsOutsideTheGridAreEmptyAndNeverWritten)
+{
+    TextGrid grid(2);
+    const int outside[][2] = {{-1, 0}, {0, -1}, {1, 0}, {0, 2}};
+    for (const auto &cell : outside) {
+        grid.setText(cell[0], cell[1], u"x"_s);
+        grid.setColor(cell[0], cell[1], QColor(Qt::red));
+        EXPECT_EQ(grid.text(cell[0], cell[1]), QString());
+        EXPECT_FALSE(grid.color(cell[0], cell[1]).isValid());
+    }
+    EXPECT_EQ(grid.rows(), 1);
+    EXPECT_EQ(grid.text(0, 0), QString());
+    EXPECT_EQ(grid.text(0, 1), QString());
+}
+
+} // namespace
