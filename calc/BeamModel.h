@@ -1,0 +1,55 @@
+// BeamModel: one beam as a calculation sees it, read back from the input
+// sheet (or from a file by velbo-calc) and handed to the solver.
+//
+// Units are those the engineer typed: lengths in metres, section dimensions in
+// centimetres, the modulus in kg/cm^2 (unit system 1) or N/mm^2 (system 2),
+// loads in t/m or kN/m, moments in tm or kNm.  Nothing is converted or
+// rounded here.  The solver takes spanCount as the number of spans; a span or
+// a node that the lists do not reach counts as all zeros.
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace velbo {
+
+// The code stored with a beam: 1 technical, 2 international; any other value
+// counts as neither.
+namespace UnitSystem {
+inline constexpr int Technical = 1;
+inline constexpr int International = 2;
+}
+
+struct SpanEntry
+{
+    double number = 0;          // the stored span number before this calculation; carried along only
+    double length = 0;          // m
+    double webWidth = 0;        // cm
+    double totalHeight = 0;     // cm
+    double flangeOverhang = 0;  // cm, each side; 0 for a rectangle
+    double flangeThickness = 0; // cm; 0 for a rectangle
+    double load = 0;            // t/m or kN/m, positive downwards
+};
+
+struct BeamModel
+{
+    QString title;
+    int spanCount = 0;
+    double modulus = 0;
+    int unitSystem = 0;
+    QList<SpanEntry> spans;         // span i at index i - 1
+    QList<double> supportMoments;   // node k at index k - 1; positive clockwise
+
+    // Span i (1-based); all zeros beyond the list.
+    SpanEntry span(int i) const
+    {
+        return i >= 1 && i <= spans.size() ? spans[i - 1] : SpanEntry{};
+    }
+    // Applied moment at node k (1-based); 0 for a node without an entry.
+    double supportMoment(int k) const
+    {
+        return k >= 1 && k <= supportMoments.size() ? supportMoments[k - 1] : 0.0;
+    }
+};
+
+} // namespace velbo

@@ -1,0 +1,75 @@
+#include "calc/InputSheet.h"
+
+#include "app/Numbers.h"
+
+#include <cmath>
+#include <limits>
+
+namespace velbo {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A count or a code held in an integer: the leading number cut to its whole
+// part; a number out of the integer range counts as 0.
+int wholeCode(QStringView text)
+{
+    const double v = std::trunc(leadingNumber(text));
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+        return 0;
+    return int(v);
+}
+
+} // namespace
+
+InputSheet::InputSheet()
+    : m_spans(SpanColumns)
+    , m_supports(SupportColumns)
+{
+    const QString spanHeaders[SpanColumns] = {
+        u"Campata"_s, u"Luce (m)"_s, u"Larghezza anima (cm)"_s, u"Altezza totale (cm)"_s,
+        u"Sporgenza ala (cm)"_s, u"Spessore ala (cm)"_s, u"Carico"_s};
+    for (int c = 0; c < SpanColumns; ++c)
+        m_spans.setText(0, c, spanHeaders[c]);
+    m_supports.setText(0, SupportNumber, u"Appoggio n."_s);
+    m_supports.setText(0, SupportMoment, u"KNm"_s);
+}
+
+void InputSheet::reset()
+{
+    m_spans.setRows(1);
+    m_spans.setCols(SpanColumns);
+    m_supports.setRows(1);
+    m_supports.setCols(SupportColumns);
+}
+
+BeamModel InputSheet::readBack(const QLocale &locale) const
+{
+    BeamModel beam;
+    beam.title = m_title;
+    beam.spanCount = wholeCode(m_spanCount);
+    beam.unitSystem = wholeCode(m_unitSystem);
+    beam.modulus = readMeasure(m_modulus, locale);
+
+    beam.spans.reserve(m_spans.rows() - 1);
+    for (int r = 1; r < m_spans.rows(); ++r) {
+        auto measure = [&](int col) { return readMeasure(m_spans.text(r, col), locale); };
+        SpanEntry span;
+        span.number = leadingNumber(m_spans.text(r, SpanNumber));
+        span.length = measure(SpanLength);
+        span.webWidth = measure(SpanWebWidth);
+        span.totalHeight = measure(SpanTotalHeight);
+        span.flangeOverhang = measure(SpanFlangeOverhang);
+        span.flangeThickness = measure(SpanFlangeThickness);
+        span.load = measure(SpanLoad);
+        beam.spans.append(span);
+    }
+
+    beam.supportMoments.reserve(m_supports.rows() - 1);
+    for (int r = 1; r < m_supports.rows(); ++r)
+        beam.supportMoments.append(readMeasure(m_supports.text(r, SupportMoment), locale));
+    return beam;
+}
+
+} // namespace velbo

@@ -1,0 +1,70 @@
+// The input sheet: the beam of the last calculation, held as texts.
+//
+// The calculation copies the open beam here cell by cell, exactly as the
+// editor shows its fields (numbers in the user's regional format, empty text
+// for an empty field); the solver and the diagrams read the beam back from
+// here and never from the data file.  Four text cells carry the beam
+// (title, number of spans, modulus, unit system) and two grids its spans and
+// supports, each with its header row 0.  Texts become numbers only when the
+// sheet is read back, each cell on its own.
+#pragma once
+
+#include "calc/BeamModel.h"
+#include "calc/TextGrid.h"
+
+#include <QLocale>
+#include <QString>
+
+namespace velbo {
+
+class InputSheet
+{
+public:
+    // Column of each span value in the span grid; column 0 holds the span
+    // number as stored before the calculation.
+    enum SpanColumn {
+        SpanNumber, SpanLength, SpanWebWidth, SpanTotalHeight,
+        SpanFlangeOverhang, SpanFlangeThickness, SpanLoad, SpanColumns
+    };
+    enum SupportColumn { SupportNumber, SupportMoment, SupportColumns };
+
+    // An empty sheet: both grids hold their header row only.
+    InputSheet();
+
+    // The four text cells (Text3 to Text6 of the sheet).
+    QString title() const { return m_title; }
+    void setTitle(const QString &text) { m_title = text; }
+    QString spanCountText() const { return m_spanCount; }
+    void setSpanCountText(const QString &text) { m_spanCount = text; }
+    QString modulusText() const { return m_modulus; }
+    void setModulusText(const QString &text) { m_modulus = text; }
+    QString unitSystemText() const { return m_unitSystem; }
+    void setUnitSystemText(const QString &text) { m_unitSystem = text; }
+
+    // Grid1: one row per span, columns as SpanColumn.
+    TextGrid &grid1() { return m_spans; }
+    const TextGrid &grid1() const { return m_spans; }
+    // Grid2: one row per support, columns as SupportColumn.
+    TextGrid &grid2() { return m_supports; }
+    const TextGrid &grid2() const { return m_supports; }
+
+    // Cuts both grids back to their header rows with their column counts;
+    // the text cells are left for the next beam to overwrite.
+    void reset();
+
+    // The beam on the sheet.  Counts and codes are the leading number of
+    // their text; every measure is read with `locale`, each cell on its own,
+    // an empty or unreadable cell giving 0 for that value only.  Support rows
+    // are nodes by position.  Never fails.
+    BeamModel readBack(const QLocale &locale = QLocale()) const;
+
+private:
+    QString m_title;
+    QString m_spanCount;
+    QString m_modulus;
+    QString m_unitSystem;
+    TextGrid m_spans;
+    TextGrid m_supports;
+};
+
+} // namespace velbo
