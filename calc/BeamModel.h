@@ -10,6 +10,8 @@
 
 #include <QList>
 #include <QString>
+#include <cmath>
+#include <limits>
 
 namespace velbo {
 
@@ -18,6 +20,16 @@ namespace velbo {
 namespace UnitSystem {
 inline constexpr int Technical = 1;
 inline constexpr int International = 2;
+}
+
+// A count or a code (number of spans, unit system) from a number read for it:
+// its whole part; a number beyond the integer range counts as 0.
+inline int wholeCode(double value)
+{
+    const double whole = std::trunc(value);
+    if (!(whole >= std::numeric_limits<int>::min() && whole <= std::numeric_limits<int>::max()))
+        return 0;
+    return int(whole);
 }
 
 struct SpanEntry

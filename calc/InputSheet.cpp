@@ -2,26 +2,9 @@
 
 #include "app/Numbers.h"
 
-#include <cmath>
-#include <limits>
-
 namespace velbo {
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// A count or a code held in an integer: the leading number cut to its whole
-// part; a number out of the integer range counts as 0.
-int wholeCode(QStringView text)
-{
-    const double v = std::trunc(leadingNumber(text));
-    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
-        return 0;
-    return int(v);
-}
-
-} // namespace
 
 InputSheet::InputSheet()
     : m_spans(SpanColumns)
@@ -48,8 +31,8 @@ BeamModel InputSheet::readBack(const QLocale &locale) const
 {
     BeamModel beam;
     beam.title = m_title;
-    beam.spanCount = wholeCode(m_spanCount);
-    beam.unitSystem = wholeCode(m_unitSystem);
+    beam.spanCount = wholeCode(leadingNumber(m_spanCount));
+    beam.unitSystem = wholeCode(leadingNumber(m_unitSystem));
     beam.modulus = readMeasure(m_modulus, locale);
 
     beam.spans.reserve(m_spans.rows() - 1);

@@ -1,0 +1,76 @@
+// The results listing: the hypotheses of the method and five tables of
+// results, as texts, ready for the results window, the printed report and
+// velbo-calc.
+//
+// list1() holds the 14 lines of hypotheses and sign conventions; grid1() to
+// grid5() the geometry with the moment of inertia, the uniform loads, the
+// applied moments, the node rotations and the internal forces at six
+// stations of every span.  Row 0 of every grid is its header row and column 0
+// its header column.  Grid5 has five rows per span: the span's title (marker
+// "campata" in column 7, coloured orange), abscissae, moments, shears and an
+// empty separator (marker "vuoto"); the report reads the markers.  Numbers
+// are written with the locale passed to fill() through the masks of the
+// listing, except the first abscissa of each span, always the text "0.00 m".
+#pragma once
+
+#include "calc/BeamModel.h"
+#include "calc/BeamResults.h"
+#include "calc/TextGrid.h"
+
+#include <QLocale>
+#include <QStringList>
+
+namespace velbo {
+
+class ResultsListing
+{
+public:
+    // Markers of Grid5's column 7.
+    static constexpr int MarkerColumn = 7;
+    static const QString SpanTitleMarker; // "campata"
+    static const QString SeparatorMarker; // "vuoto"
+    static const QColor SpanTitleColor;   // orange
+
+    // Headers and widths set, no content rows, an empty list.
+    ResultsListing();
+
+    // The 14 lines of hypotheses, the same for every beam.
+    static QStringList hypotheses();
+
+    // Empties the list of hypotheses (the start of a calculation does it
+    // before the beam is solved).
+    void clearList() { m_list.clear(); }
+
+    // Writes the list and the five grids for the beam and its results,
+    // replacing what an earlier calculation left.  The unit labels and masks
+    // are the technical ones for unit system 1 and the international ones for
+    // any other value, as the effective modulus is.
+    void fill(const BeamModel &beam, const BeamResults &results,
+              const QLocale &locale = QLocale());
+
+    const QStringList &list1() const { return m_list; }
+    const TextGrid &grid1() const { return m_grids[0]; }
+    const TextGrid &grid2() const { return m_grids[1]; }
+    const TextGrid &grid3() const { return m_grids[2]; }
+    const TextGrid &grid4() const { return m_grids[3]; }
+    const TextGrid &grid5() const { return m_grids[4]; }
+    // Grid n, 1 to 5.
+    const TextGrid &grid(int n) const { return m_grids[n - 1]; }
+    // Titles shown above the five grids.
+    static QString gridTitle(int n);
+
+    // Why some values could not be computed, one line per fault; empty for a
+    // sound beam.
+    const QStringList &warnings() const { return m_warnings; }
+
+    // The list, then each grid under its title with its columns aligned (the
+    // marker column left out), one line each, ending in a newline.
+    QString plainText() const;
+
+private:
+    QStringList m_list;
+    TextGrid m_grids[5];
+    QStringList m_warnings;
+};
+
+} // namespace velbo
