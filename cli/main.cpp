@@ -1,0 +1,176 @@
+// velbo-calc: calculates a continuous beam from the command line.
+//
+// Reads a beam as JSON from a file or standard input and prints the results
+// listing as text (or the results as JSON).  Runs without a display.  Bad
+// input ends it with a message on standard error, exit status 2 and nothing
+// on standard output; warnings about the beam go to standard error and leave
+// the exit status 0.
+#include "app/Error.h"
+#include "calc/BeamJson.h"
+#include "calc/ResultsListing.h"
+#include "calc/Solver.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <cstdio>
+#include <optional>
+
+using namespace velbo;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int BadInput = 2;
+
+const char16_t *const Help = uR"(Uso: velbo-calc [--json] FILE
+     velbo-calc --help
+
+Calcola una trave continua e ne stampa i risultati.
+
+  FILE       la trave in JSON; "-" la legge dallo standard input
+  --json     stampa i risultati in JSON invece del tabulato
+  --help     mostra questo aiuto
+
+La trave in JSON:
+  {"title": "Trave 1", "unitSystem": 2, "modulus": 25000,
+   "spans": [{"length": 5, "webWidth": 30, "totalHeight": 50,
+              "flangeOverhang": 0, "flangeThickness": 0, "load": 10}, ...],
+   "supportMoments": [0, 0, ...]}
+Un campo numerico mancante vale 0. I nodi oltre la fine di supportMoments
+hanno momento 0; i valori oltre l'ultimo nodo (campate + 1) sono ignorati.
+unitSystem 1: sistema tecnico (modulo kg/cm², carichi t/m, momenti tm);
+unitSystem 2: sistema internazionale (N/mm², kN/m, kNm).  Luci in m,
+dimensioni della sezione in cm; carichi positivi verso il basso, momenti
+positivi se orari.
+
+Il tabulato: le righe delle ipotesi, poi le cinque tabelle dei risultati,
+con i numeri nel formato della lingua del sistema (LC_NUMERIC, LANG).
+Con --json:
+  {"effectiveModulus": E, "rotations": [θ1, ...],
+   "spans": [{"inertia": I, "stiffness": k, "momentLeft": MA,
+              "momentRight": MB, "shearLeft": VA,
+              "stations": [{"x": x, "moment": M, "shear": V}, ...]}, ...],
+   "warnings": ["...", ...]}
+ogni numero nella forma più breve che si rilegge esatta.
+
+Stato di uscita: 0 se il calcolo è eseguito (gli avvisi, come una luce nulla,
+vanno sullo standard error); 2 se l'ingresso non è valido (file illeggibile,
+JSON malformato, campo di tipo errato, opzioni errate): il messaggio va sullo
+standard error e nulla sullo standard output.
+)";
+
+struct Options
+{
+    bool help = false;
+    bool json = false;
+    QString file; // "-" for standard input
+};
+
+void writeTo(FILE *stream, const QByteArray &bytes)
+{
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+void complain(const QString &message)
+{
+    writeTo(stderr, (u"velbo-calc: "_s + message + u'\n').toUtf8());
+}
+
+// Throws Error for options it does not know or that do not fit together.
+Options parse(const QStringList &args)
+{
+    Options options;
+    bool onlyFiles = false;
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        const QString &arg = args[i];
+        if (!onlyFiles && arg == u"--")
+            onlyFiles = true;
+        else if (!onlyFiles && (arg == u"--help" || arg == u"-h"))
+            options.help = true;
+        else if (!onlyFiles && arg == u"--json")
+            options.json = true;
+        else if (!onlyFiles && arg.startsWith(u'-') && arg != u"-")
+            throw Error(u"opzione sconosciuta: %1 (vedi velbo-calc --help)"_s.arg(arg));
+        else if (!options.file.isEmpty())
+            throw Error(u"una trave alla volta: %1 è di troppo"_s.arg(arg));
+        else
+            options.file = arg;
+    }
+    if (!options.help && options.file.isEmpty())
+        throw Error(u"manca il file della trave (vedi velbo-calc --help)"_s);
+    return options;
+}
+
+QString whyUnreadable(const QString &name)
+{
+    const QFileInfo info(name);
+    if (!info.exists())
+        return u"il file non esiste"_s;
+    if (info.isDir())
+        return u"è una cartella"_s;
+    if (!info.isReadable())
+        return u"lettura non permessa"_s;
+    return u"lettura non riuscita"_s;
+}
+
+// The bytes of the named file, or of standard input for "-".  Throws Error.
+QByteArray readInput(const QString &name)
+{
+    QFile file;
+    const bool standardInput = name == u"-";
+    const bool opened = standardInput ? file.open(stdin, QIODevice::ReadOnly)
+                                      : (file.setFileName(name), file.open(QIODevice::ReadOnly));
+    QByteArray bytes;
+    if (opened)
+        bytes = file.readAll();
+    if (!opened || file.error() != QFileDevice::NoError)
+        throw Error(standardInput ? u"lettura non riuscita"_s : whyUnreadable(name));
+    return bytes;
+}
+
+int run(const QStringList &args)
+{
+    const Options options = parse(args);
+    if (options.help) {
+        writeTo(stdout, QString::fromUtf16(Help).toUtf8());
+        return 0;
+    }
+
+    BeamModel beam;
+    try {
+        beam = beamFromJson(readInput(options.file));
+    } catch (const Error &e) {
+        const QString where = options.file == u"-" ? u"standard input"_s : options.file;
+        throw Error(where + u": "_s + e.message());
+    }
+
+    const BeamResults results = solve(beam);
+    QByteArray out;
+    if (options.json) {
+        out = resultsToJson(results);
+    } else {
+        ResultsListing listing;
+        listing.fill(beam, results, QLocale());
+        out = listing.plainText().toUtf8();
+    }
+    writeTo(stdout, out);
+    for (const QString &warning : results.warnings)
+        complain(u"attenzione: "_s + warning);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    try {
+        return run(QCoreApplication::arguments());
+    } catch (const Error &e) {
+        complain(e.message());
+        return BadInput;
+    }
+}

@@ -1,0 +1,178 @@
+// Beams read from JSON (missing fields, wrong types, malformed text) and
+// results written as JSON that reads back to the very same doubles.
+#include "app/Error.h"
+#include "calc/BeamJson.h"
+#include "calc/Solver.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <gtest/gtest.h>
+#include <cstdlib>
+#include <random>
+
+using namespace velbo;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString errorOf(const char *json)
+{
+    try {
+        beamFromJson(QByteArray(json));
+    } catch (const Error &e) {
+        return e.message();
+    }
+    return u"(no error)"_s;
+}
+
+TEST(BeamFromJson, ReadsEveryFieldAndCountsMissingOnesAsZero)
+{
+    const BeamModel beam = beamFromJson(R"({"title": "Trave è 1", "unitSystem": 1, "modulus": 250000,
+        "spans": [{"length": 5, "webWidth": 30, "totalHeight": 50, "flangeOverhang": 20,
+                   "flangeThickness": 10, "load": 2.5, "note": "ignored"},
+                  {"length": 4.5}],
+        "supportMoments": [1.5]})");
+    EXPECT_EQ(beam.title, u"Trave è 1");
+    EXPECT_EQ(beam.unitSystem, 1);
+    EXPECT_EQ(beam.modulus, 250000);
+    EXPECT_EQ(beam.spanCount, 2);
+    ASSERT_EQ(beam.spans.size(), 2);
+    const SpanEntry &a = beam.spans[0], &b = beam.spans[1];
+    EXPECT_EQ(std::vector<double>({a.length, a.webWidth, a.totalHeight, a.flangeOverhang, a.flangeThickness, a.load}),
+              std::vector<double>({5, 30, 50, 20, 10, 2.5}));
+    EXPECT_EQ(std::vector<double>({b.length, b.webWidth, b.totalHeight, b.flangeOverhang, b.flangeThickness, b.load}),
+              std::vector<double>({4.5, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(beam.supportMoment(1), 1.5);
+    EXPECT_EQ(beam.supportMoment(2), 0.0);
+    EXPECT_EQ(beam.supportMoment(3), 0.0);
+
+    const BeamModel empty = beamFromJson("{}");
+    EXPECT_EQ(empty.title, QString());
+    EXPECT_EQ(empty.spanCount, 0);
+    EXPECT_EQ(empty.modulus, 0.0);
+    EXPECT_EQ(empty.unitSystem, 0);
+}
+
+TEST(BeamFromJson, MomentsBeyondTheLastNodeAreIgnored)
+{
+    const BeamModel beam = beamFromJson(R"({"spans": [{"length": 5}], "supportMoments": [1, 2, 3, "x"]})");
+    EXPECT_EQ(beam.supportMoments, (QList<double>{1, 2}));
+}
+
+struct BadCase { const char *name; const char *json; const char16_t *message; };
+
+class BadJson : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(BadJson, NamesWhereTheInputIsWrong)
+{
+    EXPECT_EQ(errorOf(GetParam().json).toStdString(), QString::fromUtf16(GetParam().message).toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, BadJson, ::testing::Values(
+    BadCase{"UnclosedArray", "{\n \"spans\": [\n  {\"length\": 5}\n", u"JSON non valido alla riga 4, colonna 1: elenco non chiuso"},
+    BadCase{"MissingColon", "{\"title\" \"x\"}", u"JSON non valido alla riga 1, colonna 11: manca \":\" dopo il nome"},
+    BadCase{"AccentsCountAsOneColumn", "{\"title\": \"è\" x}", u"JSON non valido alla riga 1, colonna 16: oggetto non chiuso"},
+    BadCase{"NumberOutOfRange", "{\"modulus\": 1e999}", u"JSON non valido alla riga 1, colonna 18: numero non valido"},
+    BadCase{"NotAnObject", "[1, 2]", u"il documento JSON deve essere un oggetto"},
+    BadCase{"TitleNotText", "{\"title\": 3}", u"il campo \"title\" deve essere un testo"},
+    BadCase{"ModulusAsText", "{\"modulus\": \"25000\"}", u"il campo \"modulus\" deve essere un numero"},
+    BadCase{"UnitSystemNull", "{\"unitSystem\": null}", u"il campo \"unitSystem\" deve essere un numero"},
+    BadCase{"SpansNotAList", "{\"spans\": {\"length\": 5}}", u"il campo \"spans\" deve essere un elenco"},
+    BadCase{"SpanNotAnObject", "{\"spans\": [{}, 5]}", u"campata 2: deve essere un oggetto"},
+    BadCase{"LengthAsText", "{\"spans\": [{\"length\": 5}, {\"length\": \"5,5\"}]}", u"campata 2: il campo \"length\" deve essere un numero"},
+    BadCase{"LoadAsBoolean", "{\"spans\": [{\"load\": true}]}", u"campata 1: il campo \"load\" deve essere un numero"},
+    BadCase{"MomentsNotAList", "{\"supportMoments\": 0}", u"il campo \"supportMoments\" deve essere un elenco"},
+    BadCase{"MomentAsText", "{\"spans\": [{}], \"supportMoments\": [0, \"1\"]}", u"appoggio 2: il campo \"supportMoments\" deve contenere numeri"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+struct NumberCase { double value; const char *text; };
+
+class ShortestNumber : public ::testing::TestWithParam<NumberCase> {};
+
+TEST_P(ShortestNumber, IsTheShortestTextThatReadsBack)
+{
+    EXPECT_EQ(shortestNumber(GetParam().value), QByteArray(GetParam().text));
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, ShortestNumber, ::testing::Values(
+    NumberCase{25000000, "25000000"}, NumberCase{0.1, "0.1"}, NumberCase{-0.0, "0"},
+    NumberCase{1.0 / 3, "0.3333333333333333"}, NumberCase{1e-7, "1e-07"},
+    NumberCase{-2.5, "-2.5"}, NumberCase{9007199254740992.0, "9007199254740992"},
+    NumberCase{1e300, "1e+300"}, NumberCase{0.0031249999999999993, "0.0031249999999999993"}));
+
+TEST(ShortestNumber, ReadsBackExactlyForAnyDouble)
+{
+    std::mt19937_64 random(42);
+    for (int i = 0; i < 20000; ++i) {
+        double value;
+        const quint64 bits = random();
+        std::memcpy(&value, &bits, sizeof value);
+        if (!std::isfinite(value))
+            continue;
+        const QByteArray text = shortestNumber(value);
+        ASSERT_EQ(std::strtod(text.constData(), nullptr), value) << text.constData();
+    }
+}
+
+TEST(ResultsToJson, HoldsTheResultsInTheDocumentedShape)
+{
+    const BeamModel beam = beamFromJson(R"({"unitSystem": 2, "modulus": 25000,
+        "spans": [{"length": 5.127, "webWidth": 30, "totalHeight": 50, "load": 10},
+                  {"length": 0, "webWidth": 30, "totalHeight": 50, "load": 10},
+                  {"length": 6, "webWidth": 30, "totalHeight": 60, "flangeOverhang": 20,
+                   "flangeThickness": 10, "load": 15.5}],
+        "supportMoments": [0, 5, -3.5, 2]})");
+    const BeamResults results = solve(beam);
+    const QByteArray json = resultsToJson(results);
+
+    EXPECT_TRUE(json.startsWith(R"({"effectiveModulus": 25000000, "rotations": [)"));
+    EXPECT_TRUE(json.endsWith("], \"warnings\": [\"Campata 2: luce nulla\"]}\n"));
+    EXPECT_TRUE(json.contains(R"([{"inertia": )"));
+    const QByteArrayList keys = {"\"inertia\"", "\"stiffness\"", "\"momentLeft\"", "\"momentRight\"",
+                                 "\"shearLeft\"", "\"stations\"", "\"x\"", "\"moment\"", "\"shear\""};
+    for (qsizetype k = 1; k < keys.size(); ++k)
+        EXPECT_LT(json.indexOf(keys[k - 1]), json.indexOf(keys[k])) << keys[k].constData();
+
+    QJsonParseError error;
+    const QJsonObject root = QJsonDocument::fromJson(json, &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError);
+    EXPECT_EQ(root.value(u"effectiveModulus"_s).toDouble(), results.effectiveModulus);
+    const QJsonArray rotations = root.value(u"rotations"_s).toArray();
+    ASSERT_EQ(rotations.size(), 4);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(rotations[k].toDouble(), results.rotation[k]);
+    const QJsonArray spans = root.value(u"spans"_s).toArray();
+    ASSERT_EQ(spans.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const QJsonObject s = spans[i].toObject();
+        const SpanResults &r = results.spans[i];
+        EXPECT_EQ(s.value(u"inertia"_s).toDouble(), r.inertia);
+        EXPECT_EQ(s.value(u"stiffness"_s).toDouble(), r.stiffness);
+        EXPECT_EQ(s.value(u"momentLeft"_s).toDouble(), r.momentLeft);
+        EXPECT_EQ(s.value(u"momentRight"_s).toDouble(), r.momentRight);
+        EXPECT_EQ(s.value(u"shearLeft"_s).toDouble(), r.shearLeft);
+        const QJsonArray stations = s.value(u"stations"_s).toArray();
+        ASSERT_EQ(stations.size(), 6);
+        for (int j = 0; j < 6; ++j) {
+            const QJsonObject st = stations[j].toObject();
+            EXPECT_EQ(st.value(u"x"_s).toDouble(), r.stationAbscissa[j]);
+            EXPECT_EQ(st.value(u"moment"_s).toDouble(), r.stationMoment[j]);
+            EXPECT_EQ(st.value(u"shear"_s).toDouble(), r.stationShear[j]);
+        }
+    }
+    EXPECT_EQ(spans[0].toObject().value(u"stations"_s).toArray()[5].toObject().value(u"x"_s).toDouble(), 5.13);
+}
+
+TEST(ResultsToJson, EscapesWarningTexts)
+{
+    BeamResults results;
+    results.rotation = {0};
+    results.warnings = {u"a \"b\" \\ c\nè"_s};
+    const QByteArray json = resultsToJson(results);
+    EXPECT_TRUE(json.contains("[\"a \\\"b\\\" \\\\ c\\u000aè\"]")) << json.constData();
+    EXPECT_EQ(QJsonDocument::fromJson(json).object().value(u"warnings"_s).toArray()[0].toString(),
+              results.warnings[0]);
+}
+
+} // namespace
