@@ -1,0 +1,19 @@
+#include "report/PageNumbers.h"
+
+#include "report/PrintDocument.h"
+
+using namespace Qt::StringLiterals;
+
+namespace velbo {
+
+QMetaObject::Connection installPageNumbers(PrintDocument &document)
+{
+    PrintDocument *doc = &document;
+    return QObject::connect(doc, &PrintDocument::pageStarted, doc, [doc] {
+        doc->setCurrentX(9500);
+        doc->setCurrentY(500);
+        doc->writeParagraph(u"Pagina "_s + QString::number(doc->pageNumber()));
+    });
+}
+
+} // namespace velbo
