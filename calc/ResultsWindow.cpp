@@ -1,0 +1,218 @@
+#include "calc/ResultsWindow.h"
+
+#include "calc/ButtonIcons.h"
+#include "calc/TextGridModel.h"
+
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QTableView>
+#include <QToolButton>
+
+namespace velbo {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+int px(int twips) { return qRound(twips / 15.0); }
+
+QRect placeOf(int left, int top, int width, int height)
+{
+    return QRect(px(left), px(top), px(width), px(height));
+}
+
+// Places in twips of the titles and the tables, before any warnings push
+// them down.
+const QRect TitlePlaces[5] = {
+    {120, 2520, 4455, 255}, {120, 4560, 2895, 255}, {3480, 4560, 2775, 255},
+    {6840, 4560, 3135, 255}, {120, 6480, 4455, 255}};
+const QRect TablePlaces[5] = {
+    {120, 2775, 11760, 1695}, {120, 4815, 3135, 1455}, {3525, 4845, 3135, 1440},
+    {6885, 4845, 3135, 1440}, {120, 6720, 11760, 1935}};
+
+QFont windowFont(bool bold)
+{
+    QFont font(u"MS Sans Serif"_s);
+    font.setPointSizeF(8.25);
+    font.setBold(bold);
+    return font;
+}
+
+// The headers were sized for a narrower face than most systems have: a
+// header that does not fit its column wraps onto a second line.
+void fitHeader(QTableView *table, const TextGrid &grid)
+{
+    QHeaderView *header = table->horizontalHeader();
+    const QFontMetrics metrics(header->font());
+    int lines = 1;
+    for (int c = 0; c < grid.cols(); ++c) {
+        const int room = std::max(table->columnWidth(c) - 8, 1);
+        const QRect needed = metrics.boundingRect(QRect(0, 0, room, 1000),
+                                                  Qt::TextWordWrap, grid.text(0, c));
+        lines = std::max(lines, (needed.height() + metrics.lineSpacing() - 1) / metrics.lineSpacing());
+    }
+    header->setFixedHeight(lines * metrics.lineSpacing() + 8);
+}
+
+} // namespace
+
+ResultsWindow::ResultsWindow(QWidget *parent)
+    : QWidget(parent, Qt::Window)
+{
+    setObjectName(u"List"_s);
+    setWindowTitle(QString());
+    resize(px(12120), px(9100));
+    createButtons();
+    createList();
+    createWarnings();
+    createTables();
+    showListing();
+}
+
+ResultsWindow::~ResultsWindow()
+{
+    // The tables outlive the listing they show (children go with the QWidget
+    // base): let them show nothing while they are taken down.
+    for (TextGridModel *model : m_models)
+        model->setGrid(nullptr);
+}
+
+void ResultsWindow::createButtons()
+{
+    struct Button { const char16_t *name; QIcon icon; QRect place; };
+    const Button buttons[] = {
+        {u"SSCommand1", icons::close(), {120, 120, 372, 372}},
+        {u"SSCommand2", icons::printer(), {600, 120, 372, 372}},
+        {u"SSCommand3", icons::preview(), {960, 120, 372, 372}},
+        {u"SSCommand7", icons::diagrams(), {3120, 120, 375, 375}},
+    };
+    QToolButton *made[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        const Button &b = buttons[i];
+        auto *button = new QToolButton(this);
+        button->setObjectName(QString::fromUtf16(b.name));
+        button->setIcon(b.icon);
+        const QRect r = placeOf(b.place.x(), b.place.y(), b.place.width(), b.place.height());
+        button->setGeometry(r);
+        button->setIconSize(r.size() - QSize(6, 6));
+        made[i] = button;
+    }
+    m_close = made[0];
+    connect(made[0], &QToolButton::clicked, this, &QWidget::close);
+    connect(made[1], &QToolButton::clicked, this, &ResultsWindow::printRequested);
+    connect(made[2], &QToolButton::clicked, this, &ResultsWindow::previewRequested);
+    connect(made[3], &QToolButton::clicked, this, &ResultsWindow::diagramsRequested);
+}
+
+void ResultsWindow::createList()
+{
+    m_list = new QListWidget(this);
+    m_list->setObjectName(u"List1"_s);
+    // The hypotheses line their values up in columns: a fixed-pitch face.
+    QFont font(u"Courier New"_s);
+    font.setStyleHint(QFont::Monospace);
+    font.setFixedPitch(true);
+    font.setPointSizeF(8.25);
+    m_list->setFont(font);
+    m_list->setGeometry(placeOf(120, 600, 11775, 1815));
+}
+
+void ResultsWindow::createWarnings()
+{
+    m_warnings = new QLabel(this);
+    m_warnings->setObjectName(u"Avvisi"_s);
+    QPalette palette = m_warnings->palette();
+    palette.setColor(QPalette::WindowText, QColor(192, 0, 0));
+    m_warnings->setPalette(palette);
+    m_warnings->setFont(windowFont(true));
+    m_warnings->setTextFormat(Qt::PlainText);
+    m_warnings->hide();
+}
+
+void ResultsWindow::createTables()
+{
+    for (int i = 0; i < 5; ++i) {
+        auto *title = new QLabel(ResultsListing::gridTitle(i + 1), this);
+        title->setObjectName(u"Label%1"_s.arg(i + 1));
+        title->setFont(windowFont(true));
+        QPalette palette = title->palette();
+        palette.setColor(QPalette::WindowText, QColor(0, 0, 255));
+        title->setPalette(palette);
+        m_titles[i] = title;
+
+        auto *model = new TextGridModel(this);
+        model->setGrid(&m_listing.grid(i + 1));
+        m_models[i] = model;
+
+        auto *table = new QTableView(this);
+        table->setObjectName(u"Grid%1"_s.arg(i + 1));
+        table->setFont(windowFont(false));
+        table->setModel(model);
+        table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        table->setSelectionMode(QAbstractItemView::SingleSelection);
+        table->verticalHeader()->hide();
+        table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 4);
+        table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        table->horizontalHeader()->setHighlightSections(false);
+        table->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
+        m_tables[i] = table;
+    }
+}
+
+void ResultsWindow::showListing()
+{
+    m_list->clear();
+    m_list->addItems(m_listing.list1());
+    for (int i = 0; i < 5; ++i) {
+        m_models[i]->reload();
+        const TextGrid &grid = m_listing.grid(i + 1);
+        for (int c = 0; c < grid.cols(); ++c)
+            m_tables[i]->setColumnWidth(c, px(std::max(grid.colWidth(c), 0)));
+        fitHeader(m_tables[i], grid);
+    }
+    // The row-kind markers are for the report, not for the eye.
+    m_tables[4]->setColumnHidden(ResultsListing::MarkerColumn, true);
+    m_warnings->setText(m_listing.warnings().join(u'\n'));
+    m_warnings->setVisible(!m_listing.warnings().isEmpty());
+    placeControls();
+}
+
+void ResultsWindow::placeControls()
+{
+    int shift = 0;
+    if (!m_listing.warnings().isEmpty()) {
+        const int lines = int(m_listing.warnings().size());
+        const int height = lines * m_warnings->fontMetrics().lineSpacing() + 4;
+        m_warnings->setGeometry(px(120), px(2520), px(11775), height);
+        shift = height + px(105);
+    }
+    for (int i = 0; i < 5; ++i) {
+        const QRect t = TitlePlaces[i], g = TablePlaces[i];
+        m_titles[i]->setGeometry(placeOf(t.x(), t.y(), t.width(), t.height()).translated(0, shift));
+        m_tables[i]->setGeometry(placeOf(g.x(), g.y(), g.width(), g.height()).translated(0, shift));
+    }
+}
+
+void ResultsWindow::fill(const ResultsListing &listing)
+{
+    m_listing = listing;
+    showListing();
+}
+
+void ResultsWindow::clearList()
+{
+    m_listing.clearList();
+    m_list->clear();
+}
+
+void ResultsWindow::showResults()
+{
+    showMaximized();
+    raise();
+    activateWindow();
+}
+
+} // namespace velbo

@@ -1,0 +1,65 @@
+// The results window: the hypotheses of the method and the five tables of
+// results of the last calculation.
+//
+// Shown without a title and maximised; its controls stand where their places
+// in twips put them (15 twips to a pixel) and do not follow the window's
+// size.  The window keeps a copy of the listing it shows, so its content is
+// that of the last calculation until the next one fills it again.  When the
+// results carry warnings they are shown above the tables, which move down to
+// make room.  The close button closes the window; the print, preview and
+// diagram buttons only emit their signals, for the commands that own them.
+#pragma once
+
+#include "calc/ResultsListing.h"
+
+#include <QWidget>
+
+class QLabel;
+class QListWidget;
+class QTableView;
+class QToolButton;
+
+namespace velbo {
+
+class TextGridModel;
+
+class ResultsWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ResultsWindow(QWidget *parent = nullptr);
+    ~ResultsWindow() override;
+
+    // Shows the listing, replacing what the window showed before.
+    void fill(const ResultsListing &listing);
+    // Empties the list of hypotheses (the start of a calculation does it).
+    void clearList();
+    // What the window shows, for the report.
+    const ResultsListing &listing() const { return m_listing; }
+
+    // Shows the window maximised, in front of the others.
+    void showResults();
+
+signals:
+    void printRequested();    // SSCommand2
+    void previewRequested();  // SSCommand3
+    void diagramsRequested(); // SSCommand7
+
+private:
+    void createButtons();
+    void createList();
+    void createTables();
+    void createWarnings();
+    void showListing();
+    void placeControls();
+
+    ResultsListing m_listing;
+    QToolButton *m_close = nullptr;
+    QListWidget *m_list = nullptr;
+    QLabel *m_warnings = nullptr;
+    QLabel *m_titles[5] = {};
+    QTableView *m_tables[5] = {};
+    TextGridModel *m_models[5] = {};
+};
+
+} // namespace velbo
