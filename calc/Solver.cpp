@@ -6,6 +6,11 @@
 #include <cmath>
 #include <vector>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 namespace velbo {
 
 using namespace Qt::StringLiterals;
@@ -75,14 +80,16 @@ QStringList warningsFor(const BeamModel &beam, const BeamResults &out, const Fau
         warnings << u"Modulo elastico nullo"_s;
 
     for (int i = 0; i < n; ++i) {
-        const QString span = u"Campata %1: "_s.arg(i + 1);
         const bool zeroLength = beam.span(i + 1).length == 0.0;
         const bool zeroArea = faults.zeroArea[size_t(i)];
+        if (!zeroLength && !zeroArea && !faults.span[size_t(i)])
+            continue;
+        const QString span = u"Campata %1: "_s.arg(i + 1);
         if (zeroLength)
             warnings << span + u"luce nulla"_s;
         if (zeroArea)
             warnings << span + u"sezione di area nulla"_s;
-        if (!zeroLength && !zeroArea && faults.span[size_t(i)])
+        if (!zeroLength && !zeroArea)
             warnings << span + u"valori fuori scala"_s;
     }
 
@@ -97,6 +104,125 @@ QStringList warningsFor(const BeamModel &beam, const BeamResults &out, const Fau
     if (!singularSpans.empty())
         warnings << u"Sistema singolare: "_s + spanList(singularSpans);
     return warnings;
+}
+
+// Each stage of the calculation runs first as plain arithmetic, summing what
+// it stores: when the sum is finite every step came out finite, and the
+// values are those that the step-by-step run would have stored.  Otherwise
+// the stage's targets are cleared and it runs again step by step, each step
+// stored only when finite and every failure noted.  Sound beams thus pay for
+// one finiteness test per stage instead of one per step.
+struct Plain
+{
+    double sum = 0;
+    bool operator()(double &target, double value)
+    {
+        target = value;
+        sum += value;
+        return true;
+    }
+    bool allFinite() const { return std::isfinite(sum); }
+};
+
+struct Checked
+{
+    bool operator()(double &target, double value) const { return put(target, value); }
+};
+
+// Section properties, stiffness and fixed-end moment of one span.
+template <typename Put>
+bool sectionSteps(const SpanEntry &s, double E, SpanResults &r, Put &put, bool &zeroArea)
+{
+    double b = 0, h = 0, o = 0, t = 0;
+    bool ok = put(b, s.webWidth / 100) & put(h, s.totalHeight / 100)
+              & put(o, s.flangeOverhang / 100) & put(t, s.flangeThickness / 100);
+    // The web over the whole height, plus a flange overhang each side at the top.
+    const bool area = put(r.sectionArea, b * h + 2 * o * t);
+    zeroArea = area && r.sectionArea == 0.0;
+    ok &= area;
+    ok &= put(r.firstMoment, b * (h * h) / 2 + o * (t * t));
+    ok &= put(r.centroidDepth, r.firstMoment / r.sectionArea);
+    ok &= put(r.topInertia, b * (h * h * h) / 3 + 2 * o * (t * t * t) / 3);
+    ok &= put(r.inertia, r.topInertia - r.sectionArea * (r.centroidDepth * r.centroidDepth));
+    ok &= put(r.stiffness, E * r.inertia / s.length);
+    ok &= put(r.fixedEndMoment, s.load * (s.length * s.length) / 12);
+    return ok;
+}
+
+// Row j (node j + 1, j >= 1) of the system, built and at once eliminated
+// against row j - 1.  Faults are noted only when `faults` is given.
+template <typename Put>
+void rowSteps(int j, int n, const SpanResults *spans, double appliedMoment,
+              double *D, double *U, double *R, Put &put, Faults *faults)
+{
+    const SpanResults &left = spans[j - 1];
+    bool ok = put(D[j], 4 * left.stiffness) & put(R[j], appliedMoment - left.fixedEndMoment);
+    if (faults)
+        faults->spanFailed(j - 1, ok);
+    if (j < n) {
+        const SpanResults &right = spans[j];
+        ok = put(D[j], D[j] + 4 * right.stiffness) & put(U[j], 2 * right.stiffness)
+             & put(R[j], R[j] + right.fixedEndMoment);
+        if (faults)
+            faults->spanFailed(j, ok);
+    }
+    // U(j-1).R(j-1) is formed first, then divided by the pivot.
+    const bool pivotD = put(D[j], D[j] - U[j - 1] * U[j - 1] / D[j - 1]);
+    const bool pivotR = put(R[j], R[j] - U[j - 1] * R[j - 1] / D[j - 1]);
+    if (faults) {
+        faults->nodeFailed(j - 1, pivotD, D[j - 1]);
+        faults->nodeFailed(j - 1, pivotR, D[j - 1]);
+    }
+}
+
+// End moments (sagging positive), start shear and stations of one span.
+template <typename Put>
+bool forceSteps(const SpanEntry &s, double thetaLeft, double thetaRight, SpanResults &r, Put &put)
+{
+    const double q = s.load;
+    bool ok = put(r.momentLeft, -r.fixedEndMoment + r.stiffness * (4 * thetaLeft + 2 * thetaRight));
+    ok &= put(r.momentRight, -(r.fixedEndMoment + r.stiffness * (2 * thetaLeft + 4 * thetaRight)));
+    ok &= put(r.shearLeft, (r.momentRight - r.momentLeft) / s.length + q * s.length / 2);
+
+    r.stationMoment[0] = r.momentLeft;
+    r.stationShear[0] = r.shearLeft;
+    const double shown = listedLength(s.length);
+    for (int j = 1; j < StationCount; ++j) {
+        double &x = r.stationAbscissa[j];
+        ok &= put(x, j * shown / 5);
+        ok &= put(r.stationShear[j], r.shearLeft - q * x);
+        ok &= put(r.stationMoment[j], r.momentLeft + r.shearLeft * x - q * (x * x) / 2);
+    }
+    return ok;
+}
+
+void clearForces(SpanResults &r)
+{
+    r.momentLeft = r.momentRight = r.shearLeft = 0;
+    r.stationAbscissa = {};
+    r.stationMoment = {};
+    r.stationShear = {};
+}
+
+// Results of a long beam fill tens of megabytes of fresh memory, and on some
+// systems (virtual machines above all) every 4 KiB page touched for the first
+// time is expensive.  Asking for large pages before the memory is first
+// written cuts that cost a hundredfold; a system without them ignores it.
+void preferLargePages(const void *start, size_t bytes)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr size_t Worthwhile = size_t(4) << 20;
+    if (bytes < Worthwhile)
+        return;
+    const auto page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t first = (uintptr_t(start) + page - 1) / page * page;
+    const uintptr_t end = (uintptr_t(start) + bytes) / page * page;
+    if (end > first)
+        madvise(reinterpret_cast<void *>(first), end - first, MADV_HUGEPAGE);
+#else
+    Q_UNUSED(start);
+    Q_UNUSED(bytes);
+#endif
 }
 
 } // namespace
@@ -131,9 +257,25 @@ double listedLength(double length)
 BeamResults solve(const BeamModel &beam)
 {
     BeamResults out;
+    solve(beam, out);
+    return out;
+}
+
+void solve(const BeamModel &beam, BeamResults &out)
+{
     const int n = std::max(beam.spanCount, 0);
-    out.rotation.fill(0.0, n + 1);
+    // Every value starts at 0: a step that cannot be made leaves it there.
+    out.effectiveModulus = 0;
+    out.rotation.resize(n + 1);
+    std::fill(out.rotation.begin(), out.rotation.end(), 0.0);
+    if (out.spans.capacity() < n) {
+        out.spans.clear();
+        out.spans.reserve(n);
+        preferLargePages(out.spans.constData(), size_t(out.spans.capacity()) * sizeof(SpanResults));
+    }
     out.spans.resize(n);
+    std::fill(out.spans.begin(), out.spans.end(), SpanResults{});
+    out.warnings.clear();
     Faults faults(n);
 
     // Effective modulus: kg/cm^2 to t/m^2, or N/mm^2 to kN/m^2.
@@ -141,75 +283,60 @@ BeamResults solve(const BeamModel &beam)
     faults.modulus = !put(out.effectiveModulus, beam.modulus * toPerSquareMetre);
     const double E = out.effectiveModulus;
     if (n == 0)
-        return out;
+        return;
 
-    // Section properties, stiffness and fixed-end moments of every span.
+    SpanResults *spans = out.spans.data();
+    double *R = out.rotation.data(); // right-hand sides, then rotations
+    // Spans beyond the model's list count as all zeros.
+    const SpanEntry none{};
+    const SpanEntry *given = beam.spans.constData();
+    const int givenCount = std::min(n, int(beam.spans.size()));
+    auto entry = [&](int i) -> const SpanEntry & { return i < givenCount ? given[i] : none; };
+    const Checked checked;
+
     for (int i = 0; i < n; ++i) {
-        const SpanEntry s = beam.span(i + 1);
-        SpanResults &r = out.spans[i];
-        double b = 0, h = 0, o = 0, t = 0;
-        bool ok = put(b, s.webWidth / 100) & put(h, s.totalHeight / 100)
-                  & put(o, s.flangeOverhang / 100) & put(t, s.flangeThickness / 100);
-        // The web over the whole height, plus a flange overhang each side at the top.
-        const bool area = put(r.sectionArea, b * h + 2 * o * t);
-        faults.zeroArea[size_t(i)] = area && r.sectionArea == 0.0;
-        ok &= area;
-        ok &= put(r.firstMoment, b * (h * h) / 2 + o * (t * t));
-        ok &= put(r.centroidDepth, r.firstMoment / r.sectionArea);
-        ok &= put(r.topInertia, b * (h * h * h) / 3 + 2 * o * (t * t * t) / 3);
-        ok &= put(r.inertia, r.topInertia - r.sectionArea * (r.centroidDepth * r.centroidDepth));
-        ok &= put(r.stiffness, E * r.inertia / s.length);
-        ok &= put(r.fixedEndMoment, s.load * (s.length * s.length) / 12);
-        faults.spanFailed(i, ok);
+        const SpanEntry &s = entry(i);
+        Plain plain;
+        bool zeroArea = false;
+        sectionSteps(s, E, spans[i], plain, zeroArea);
+        if (plain.allFinite() && std::isfinite(s.length + s.load))
+            continue;
+        spans[i] = SpanResults{};
+        faults.spanFailed(i, sectionSteps(s, E, spans[i], checked, zeroArea));
+        faults.zeroArea[size_t(i)] = zeroArea;
     }
 
-    // The tridiagonal system, one row per node, each row eliminated against
-    // the one before as soon as it is built.  R becomes the rotations.
+    // The tridiagonal system: node 1 first, then each further row built and
+    // at once eliminated against the one before.
     std::vector<double> D(size_t(n) + 1, 0.0), U(size_t(n) + 1, 0.0);
-    QList<double> &R = out.rotation;
-    auto k = [&](int i) { return out.spans[i].stiffness; };
-    auto F = [&](int i) { return out.spans[i].fixedEndMoment; };
-
-    faults.spanFailed(0, put(D[0], 4 * k(0)) & put(U[0], 2 * k(0))
-                             & put(R[0], beam.supportMoment(1) + F(0)));
+    faults.spanFailed(0, put(D[0], 4 * spans[0].stiffness) & put(U[0], 2 * spans[0].stiffness)
+                             & put(R[0], beam.supportMoment(1) + spans[0].fixedEndMoment));
     for (int j = 1; j <= n; ++j) {
-        faults.spanFailed(j - 1, put(D[j], 4 * k(j - 1))
-                                     & put(R[j], beam.supportMoment(j + 1) - F(j - 1)));
-        if (j < n) {
-            faults.spanFailed(j, put(D[j], D[j] + 4 * k(j)) & put(U[j], 2 * k(j))
-                                     & put(R[j], R[j] + F(j)));
-        }
-        faults.nodeFailed(j - 1, put(D[j], D[j] - U[j - 1] * U[j - 1] / D[j - 1]), D[j - 1]);
-        faults.nodeFailed(j - 1, put(R[j], R[j] - U[j - 1] * R[j - 1] / D[j - 1]), D[j - 1]);
+        const double applied = beam.supportMoment(j + 1);
+        Plain plain;
+        rowSteps(j, n, spans, applied, D.data(), U.data(), R, plain, nullptr);
+        if (plain.allFinite() && std::isfinite(applied))
+            continue;
+        D[size_t(j)] = U[size_t(j)] = R[j] = 0;
+        rowSteps(j, n, spans, applied, D.data(), U.data(), R, checked, &faults);
     }
 
-    faults.nodeFailed(n, put(R[n], R[n] / D[n]), D[n]);
+    // Back substitution; the rotations take the place of the right-hand sides.
+    faults.nodeFailed(n, put(R[n], R[n] / D[size_t(n)]), D[size_t(n)]);
     for (int j = n - 1; j >= 0; --j)
-        faults.nodeFailed(j, put(R[j], (R[j] - U[j] * R[j + 1]) / D[j]), D[j]);
+        faults.nodeFailed(j, put(R[j], (R[j] - U[size_t(j)] * R[j + 1]) / D[size_t(j)]), D[size_t(j)]);
 
-    // Span-end moments (sagging positive), start shears and the stations.
     for (int i = 0; i < n; ++i) {
-        const SpanEntry s = beam.span(i + 1);
-        SpanResults &r = out.spans[i];
-        const double q = s.load;
-        bool ok = put(r.momentLeft, -r.fixedEndMoment + r.stiffness * (4 * R[i] + 2 * R[i + 1]));
-        ok &= put(r.momentRight, -(r.fixedEndMoment + r.stiffness * (2 * R[i] + 4 * R[i + 1])));
-        ok &= put(r.shearLeft, (r.momentRight - r.momentLeft) / s.length + q * s.length / 2);
-
-        r.stationMoment[0] = r.momentLeft;
-        r.stationShear[0] = r.shearLeft;
-        const double shown = listedLength(s.length);
-        for (int j = 1; j < StationCount; ++j) {
-            double &x = r.stationAbscissa[j];
-            ok &= put(x, j * shown / 5);
-            ok &= put(r.stationShear[j], r.shearLeft - q * x);
-            ok &= put(r.stationMoment[j], r.momentLeft + r.shearLeft * x - q * (x * x) / 2);
-        }
-        faults.spanFailed(i, ok);
+        const SpanEntry &s = entry(i);
+        Plain plain;
+        forceSteps(s, R[i], R[i + 1], spans[i], plain);
+        if (plain.allFinite() && std::isfinite(s.length + s.load))
+            continue;
+        clearForces(spans[i]);
+        faults.spanFailed(i, forceSteps(s, R[i], R[i + 1], spans[i], checked));
     }
 
     out.warnings = warningsFor(beam, out, faults);
-    return out;
 }
 
 } // namespace velbo

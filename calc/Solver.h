@@ -17,6 +17,9 @@ namespace velbo {
 // Solves the beam's spanCount spans (none when it is 0 or less: then one node
 // and no spans).  Never throws.
 BeamResults solve(const BeamModel &beam);
+// The same into `results`, wholly overwritten, reusing the room it already
+// has: a beam solved again (as the diagrams do) allocates nothing new.
+void solve(const BeamModel &beam, BeamResults &results);
 
 // The span length as the listing writes it, two decimals, a half rounded away
 // from zero; the stations are placed on it so that they add up to the length
