@@ -364,6 +364,29 @@ INSTANTIATE_TEST_SUITE_P(Beams, Faults, ::testing::Values(
     FaultCase{"SoundBeam", beam({span(4, 10), span(5, 10, 30, 60, 25, 12)}), {}}),
     [](const auto &info) { return std::string(info.param.name); });
 
+TEST_P(Faults, SolvingIntoUsedResultsStartsFromZeroAgain)
+{
+    // Results left by a larger, sound beam must not leak into a step that
+    // cannot be made: it leaves 0, as in fresh results.
+    BeamResults reused = solve(beam(QList<SpanEntry>(5, span(7, 30, 40, 90, 30, 15)), 30000, 2, {9, 8, 7, 6, 5, 4}));
+    solve(GetParam().beam, reused);
+    const BeamResults fresh = solve(GetParam().beam);
+    EXPECT_EQ(reused.effectiveModulus, fresh.effectiveModulus);
+    EXPECT_EQ(reused.rotation, fresh.rotation);
+    EXPECT_EQ(reused.warnings, fresh.warnings);
+    ASSERT_EQ(reused.spans.size(), fresh.spans.size());
+    for (int i = 0; i < fresh.spans.size(); ++i) {
+        const SpanResults &a = reused.spans[i], &b = fresh.spans[i];
+        EXPECT_EQ(std::vector<double>({a.sectionArea, a.centroidDepth, a.inertia, a.stiffness,
+                                       a.fixedEndMoment, a.momentLeft, a.momentRight, a.shearLeft}),
+                  std::vector<double>({b.sectionArea, b.centroidDepth, b.inertia, b.stiffness,
+                                       b.fixedEndMoment, b.momentLeft, b.momentRight, b.shearLeft}));
+        EXPECT_EQ(a.stationAbscissa, b.stationAbscissa);
+        EXPECT_EQ(a.stationMoment, b.stationMoment);
+        EXPECT_EQ(a.stationShear, b.stationShear);
+    }
+}
+
 TEST(Solver, ZeroLengthSpanKeepsTheRestOfTheBeam)
 {
     // The empty span carries no stiffness: the spans beside it are solved as
