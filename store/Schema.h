@@ -1,0 +1,49 @@
+// The four tables of the data file and their fields, in table order.
+//
+// Field names are kept exactly, hyphens and the lower-case x2 included, and
+// are always quoted when they reach SQL.  Cantiere, Velbo and Campate have a
+// counter key `ID` (an SQLite INTEGER PRIMARY KEY AUTOINCREMENT, so that a
+// key is never handed out twice); Appoggio has no key of its own and its
+// records are told apart by SQLite's rowid.
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <vector>
+
+struct sqlite3;
+
+namespace velbo {
+
+enum class FieldType { Counter, Long, Short, Text, Double };
+
+struct FieldDef
+{
+    QString name;
+    FieldType type;
+    int maxLength = 0; // texts only
+};
+
+struct TableDef
+{
+    QString name;
+    std::vector<FieldDef> fields;
+    bool hasCounter = false;
+
+    int fieldIndex(QStringView field) const; // -1 when unknown (case-insensitive)
+    QString quotedName() const;
+};
+
+namespace schema {
+
+const std::vector<TableDef> &tables();
+const TableDef *findTable(QStringView name); // case-insensitive; nullptr when unknown
+const TableDef &table(QStringView name);     // throws Error when unknown
+
+QString quoted(QStringView identifier);
+
+// Creates whatever is missing of the four tables and their indexes.
+void create(sqlite3 *db);
+
+} // namespace schema
+} // namespace velbo
