@@ -1,5 +1,6 @@
-// Start-up: the application object, the dialogs, the main window.
+// Start-up: the application, the dialogs, the workspace with its main window.
 #include "app/DialogPrompter.h"
+#include "app/Workspace.h"
 
 #include <QApplication>
 
@@ -7,7 +8,10 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velbo"));
+    QApplication::setQuitOnLastWindowClosed(false);
     velbo::DialogPrompter prompter;
     velbo::Prompter::install(&prompter);
-    return 0;
+    velbo::Workspace workspace;
+    workspace.start();
+    return app.exec();
 }

@@ -1,0 +1,85 @@
+// The program's open data file and its windows.
+//
+// The workspace opens the data file, creates the main window and keeps track
+// of the other windows by their role, so that the maintenance commands can
+// close every window (and with them every record set on the file), work on
+// the closed file and show a fresh main window.
+//
+// A data file that cannot be opened is never overwritten: the main window
+// comes up with empty lists, says which file and why, and offers the repair.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace velbo {
+
+class Database;
+class CantiereWindow;
+
+class Workspace : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Closing order of the maintenance commands.
+    enum class Role { Main, Diagram, Results, Preview, Editor };
+
+    explicit Workspace(QObject *parent = nullptr);
+    ~Workspace() override;
+
+    static Workspace *current();
+
+    // Opens the data file (when possible) and shows the main window.
+    void start();
+
+    Database *database() const { return m_db.get(); }
+    QString databaseError() const { return m_dbError; }
+    bool openDatabase();
+    // Releases every window's record sets, then closes the file.
+    void closeDatabase();
+
+    CantiereWindow *mainWindow() const;
+    void showMainWindow();
+
+    void registerWindow(Role role, QWidget *window);
+    QWidget *window(Role role) const;
+
+    // Closes the main, diagram, results, preview and editor windows, in that
+    // order, with every record set they hold.  The program goes on.
+    void closeAllWindows();
+
+    // The maintenance commands of the main window's menu.  Each ends with a
+    // fresh main window; a failure is shown in a message.
+    void compactDatabase();
+    void repairDatabase();
+
+    // Ends the program.
+    void exitProgram();
+
+    // Who opens a beam in the editor: set by the editor when it is built in.
+    using BeamOpener = std::function<void(CantiereWindow &)>;
+    void setBeamOpener(BeamOpener opener) { m_beamOpener = std::move(opener); }
+    void openBeam(CantiereWindow &from);
+
+    bool closingForMaintenance() const { return m_maintenance; }
+
+signals:
+    void mainWindowCreated(velbo::CantiereWindow *window);
+
+private:
+    void createMainWindow();
+    void reportDatabaseError();
+
+    std::unique_ptr<Database> m_db;
+    QString m_dbError;
+    std::map<Role, QPointer<QWidget>> m_windows;
+    BeamOpener m_beamOpener;
+    bool m_maintenance = false;
+};
+
+} // namespace velbo

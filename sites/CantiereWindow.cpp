@@ -1,0 +1,415 @@
+#include "sites/CantiereWindow.h"
+
+#include "app/Artwork.h"
+#include "app/DataGrid.h"
+#include "app/Hourglass.h"
+#include "app/Numbers.h"
+#include "app/Paths.h"
+#include "app/Prompter.h"
+#include "app/StepRunner.h"
+#include "app/Twips.h"
+#include "app/Workspace.h"
+#include "sites/SiteRecords.h"
+#include "store/Database.h"
+#include "store/RecordSet.h"
+#include "util/Utilities.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolButton>
+
+namespace velbo {
+
+namespace {
+
+const QString kSitesSource = QStringLiteral("Select * from Cantiere order by Descrizione");
+const QString kBeamsOfSite = QStringLiteral("Select * from Velbo where ID_Cantiere = ");
+const QString kDeleting = QStringLiteral("Attendere....eliminazione in corso.");
+
+QLabel *label(QWidget *parent, const QString &text, QRect place, const QFont &font, QColor colour)
+{
+    auto *l = new QLabel(text, parent);
+    l->setGeometry(place);
+    l->setFont(font);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, colour);
+    l->setPalette(p);
+    l->setAttribute(Qt::WA_TranslucentBackground);
+    return l;
+}
+
+QFont namedFont(const QString &family, qreal points, bool bold = false)
+{
+    QFont f(family);
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+}
+
+} // namespace
+
+CantiereWindow::CantiereWindow(Workspace *workspace, QWidget *parent)
+    : QMainWindow(parent),
+      m_workspace(workspace),
+      m_sites(new RecordSet(this)),
+      m_beams(new RecordSet(this)),
+      m_scratch(new RecordSet(this))
+{
+    setObjectName(QStringLiteral("Cantiere"));
+    setWindowTitle(QStringLiteral("GESTIONE CANTIERE"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+
+    auto *central = new QWidget(this);
+    central->setAutoFillBackground(true);
+    QPalette pal = central->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    central->setPalette(pal);
+    central->setFixedSize(twips::toPixels(7935), twips::toPixels(6960));
+    setCentralWidget(central);
+
+    buildBanner(central);
+    buildLists(central);
+    buildMenus();
+    createSets();
+
+    // A fixed single border, neither maximize nor minimize box.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    adjustSize();
+    setFixedSize(sizeHint());
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect s = screen->availableGeometry();
+        move(s.x() + (s.width() - width()) / 2, s.y() + (s.height() - height()) / 2);
+    }
+    m_siteGrid->setColumnWidthTwips(1, 2500);
+}
+
+CantiereWindow::~CantiereWindow() = default;
+
+void CantiereWindow::buildBanner(QWidget *central)
+{
+    auto *banner = new QLabel(central);
+    banner->setGeometry(twips::rect(0, 0, 9600, 1455));
+    banner->setPixmap(artwork::banner(banner->size()));
+    auto *strip = new QLabel(central);
+    strip->setGeometry(twips::rect(0, 1440, 7935, 735));
+    strip->setPixmap(artwork::strip(strip->size()));
+
+    label(central, QStringLiteral("VELBO CONTINUA"), twips::rect(240, 120, 5895, 375),
+          namedFont(QStringLiteral("MS Sans Serif"), 18, true), Qt::white)
+        ->setObjectName(QStringLiteral("lblTitolo"));
+    label(central,
+          QStringLiteral("Programma d'Ingegneria strutturale per la risoluzione di travi continue"),
+          twips::rect(240, 600, 7455, 255), namedFont(QStringLiteral("Courier New"), 8.25), Qt::white)
+        ->setObjectName(QStringLiteral("lblSottotitolo"));
+    const QFont credit = namedFont(QStringLiteral("Courier New"), 8.25);
+    label(central, QStringLiteral("Progetto e calcolo: gruppo di sviluppo Velbo"),
+          twips::rect(240, 960, 7455, 255), credit, Qt::white);
+    label(central, QStringLiteral("Metodo degli spostamenti - travi continue su appoggi fissi"),
+          twips::rect(240, 1560, 7455, 255), credit, Qt::white);
+    label(central, QStringLiteral("Edizione per Linux"), twips::rect(240, 1800, 7455, 255), credit,
+          Qt::white);
+}
+
+QToolButton *CantiereWindow::toolButton(QWidget *parent, const char *name, const QIcon &icon,
+                                        int x, int y, const QString &tip)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setIcon(icon);
+    b->setIconSize(QSize(20, 20));
+    b->setGeometry(twips::rect(x, y, 375, 375));
+    b->setToolTip(tip);
+    return b;
+}
+
+void CantiereWindow::onCommand(QAbstractButton *button, void (CantiereWindow::*command)())
+{
+    connect(button, &QAbstractButton::clicked, this, [this, command] {
+        DataGrid::commitAllOpenEditors();
+        (this->*command)();
+    });
+}
+
+void CantiereWindow::buildLists(QWidget *central)
+{
+    auto *panel = new QFrame(central);
+    panel->setGeometry(twips::rect(135, 2280, 7695, 3735));
+    panel->setFrameShape(QFrame::Box);
+    panel->setAutoFillBackground(true);
+    QPalette grey = panel->palette();
+    grey.setColor(QPalette::Window, QColor(192, 192, 192));
+    panel->setPalette(grey);
+    panel->lower();
+
+    onCommand(toolButton(central, "cmdNuovoCantiere", artwork::newPage(), 240, 2400,
+                         QStringLiteral("Nuovo cantiere")),
+              &CantiereWindow::newSite);
+    onCommand(toolButton(central, "cmdSalvaCantiere", artwork::diskette(), 600, 2400,
+                         QStringLiteral("Salva cantiere")),
+              &CantiereWindow::saveSite);
+    onCommand(toolButton(central, "cmdEliminaCantiere", artwork::cross(), 960, 2400,
+                         QStringLiteral("Elimina cantiere")),
+              &CantiereWindow::deleteSite);
+    onCommand(toolButton(central, "cmdAggiorna", artwork::curvedArrow(), 1320, 2400,
+                         QStringLiteral("Aggiorna")),
+              &CantiereWindow::refresh);
+    onCommand(toolButton(central, "cmdNuovaVelbo", artwork::newPage(), 4080, 2400,
+                         QStringLiteral("Nuova velbo")),
+              &CantiereWindow::newBeam);
+    onCommand(toolButton(central, "cmdSalvaVelbo", artwork::diskette(), 4440, 2400,
+                         QStringLiteral("Salva velbo")),
+              &CantiereWindow::saveBeam);
+    onCommand(toolButton(central, "cmdEliminaVelbo", artwork::cross(), 4800, 2400,
+                         QStringLiteral("Elimina velbo")),
+              &CantiereWindow::deleteBeam);
+    onCommand(toolButton(central, "cmdApri", artwork::openFolder(), 7320, 5520,
+                         QStringLiteral("Apri velbo")),
+              &CantiereWindow::openBeam);
+
+    const QFont captionFont = namedFont(QStringLiteral("MS Sans Serif"), 8.25, true);
+    auto caption = [&](const QString &text, int x) {
+        auto *l = new QLabel(text, central);
+        l->setGeometry(twips::toPixels(x), twips::toPixels(2880), twips::toPixels(3615), 18);
+        l->setAlignment(Qt::AlignCenter);
+        l->setFont(captionFont);
+        l->setAutoFillBackground(true);
+        l->setFrameShape(QFrame::Box);
+        QPalette p = l->palette();
+        p.setColor(QPalette::Window, QColor(0, 0, 128));
+        p.setColor(QPalette::WindowText, Qt::white);
+        l->setPalette(p);
+        return l;
+    };
+    caption(QStringLiteral("CANTIERE"), 240);
+    m_beamCaption = caption(QStringLiteral("VELBO"), 4080);
+
+    m_siteGrid = new DataGrid(central);
+    m_siteGrid->setObjectName(QStringLiteral("DBGrid1"));
+    m_siteGrid->setGeometry(twips::toPixels(240), twips::toPixels(2880) + 17, twips::toPixels(3615),
+                            twips::toPixels(2535) - 17);
+    m_beamGrid = new DataGrid(central);
+    m_beamGrid->setObjectName(QStringLiteral("DBGrid2"));
+    m_beamGrid->setGeometry(twips::toPixels(4080), twips::toPixels(2880) + 17, twips::toPixels(3615),
+                            twips::toPixels(2535) - 17);
+
+    auto *bottom = new QLabel(central);
+    bottom->setGeometry(twips::rect(120, 6120, 7935, 735));
+    bottom->setPixmap(artwork::strip(bottom->size()));
+    auto *exit = new QPushButton(QStringLiteral("Fine"), central);
+    exit->setObjectName(QStringLiteral("cmdFine"));
+    exit->setGeometry(twips::rect(360, 6360, 855, 375));
+    connect(exit, &QPushButton::clicked, this, [this] { m_workspace->exitProgram(); });
+}
+
+void CantiereWindow::buildMenus()
+{
+    auto command = [this](QMenu *menu, const char *name, const QString &text, auto slot) {
+        QAction *a = menu->addAction(text);
+        a->setObjectName(QString::fromLatin1(name));
+        connect(a, &QAction::triggered, this, [this, slot] {
+            DataGrid::commitAllOpenEditors();
+            slot();
+        });
+        return a;
+    };
+    QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("mnuFile"));
+    command(file, "MnuCompattDB", QStringLiteral("Compatta database"),
+            [this] { m_workspace->compactDatabase(); });
+    command(file, "mnuRiparaDB", QStringLiteral("Ripara database"),
+            [this] { m_workspace->repairDatabase(); });
+    command(file, "mnuAzzeraDB", QStringLiteral("Azzera database"), [this] { emptyDatabase(); });
+    file->addSeparator();
+    command(file, "mnuFineSessione", QStringLiteral("Fine sessione"),
+            [this] { m_workspace->exitProgram(); });
+    QMenu *utility = menuBar()->addMenu(QStringLiteral("&Utility"));
+    utility->setObjectName(QStringLiteral("mnuUtility"));
+    command(utility, "mnuDriver", QStringLiteral("Configura Driver Stampante"),
+            [this] { configurePrinterDriver(); });
+    QMenu *help = menuBar()->addMenu(QStringLiteral("?"));
+    help->setObjectName(QStringLiteral("mnuAiuto"));
+    command(help, "mnuDimostrativo", QStringLiteral("Dimostrativo"), [this] { startDemonstration(); });
+}
+
+void CantiereWindow::createSets()
+{
+    Database *db = m_workspace->database();
+    for (RecordSet *set : {m_sites, m_beams, m_scratch})
+        set->setDatabase(db);
+    m_siteGrid->setRecordSet(m_sites);
+    m_beamGrid->setRecordSet(m_beams);
+    connect(m_siteGrid, &DataGrid::currentCellChanged, this, &CantiereWindow::siteCellChanged);
+    connect(m_siteGrid, &DataGrid::enterPressed, this, [this] {
+        DataGrid::commitAllOpenEditors();
+        openBeam();
+    });
+    connect(m_beams, &RecordSet::currentChanged, this, &CantiereWindow::beamCurrentChanged);
+    connect(m_beams, &RecordSet::recordsReset, this, &CantiereWindow::beamCurrentChanged);
+    StepRunner step;
+    // The beams open on the whole table; the site grid's first change of
+    // current cell, when the sites are read, narrows them to the first site.
+    step([&] { m_beams->open(QStringLiteral("Velbo")); });
+    step([&] { m_sites->open(kSitesSource); });
+    layOutSiteGrid();
+    beamCurrentChanged();
+}
+
+void CantiereWindow::layOutSiteGrid()
+{
+    m_siteGrid->setColumnHidden(0, true);
+    m_siteGrid->setColumnWidthTwips(1, 3000);
+}
+
+qint64 CantiereWindow::currentSiteId() const
+{
+    qint64 id = 0;
+    StepRunner()([&] { id = identifier(m_sites->field(u"ID")); });
+    return id;
+}
+
+QString CantiereWindow::currentSiteName() const
+{
+    QString name;
+    StepRunner()([&] { name = m_sites->field(u"Descrizione"); });
+    return name;
+}
+
+qint64 CantiereWindow::currentBeamId() const { return identifier(currentBeamField(u"ID")); }
+
+QString CantiereWindow::currentBeamField(QStringView field) const
+{
+    QString text;
+    StepRunner()([&] { text = m_beams->field(field); });
+    return text;
+}
+
+void CantiereWindow::siteCellChanged()
+{
+    StepRunner step;
+    const qint64 id = currentSiteId();
+    step([&] { m_beams->open(kBeamsOfSite + QString::number(id)); });
+    step([&] { m_beamGrid->setVisible(m_beams->recordCount() != 0); });
+    layOutSiteGrid();
+    m_beamGrid->setColumnHidden(0, true);
+    m_beamGrid->setColumnHidden(1, true);
+    m_beamGrid->setColumnWidthTwips(2, 3000);
+}
+
+void CantiereWindow::beamCurrentChanged()
+{
+    for (int c : {0, 1, 3, 4})
+        m_beamGrid->setColumnHidden(c, true);
+    m_beamGrid->setColumnWidthTwips(2, 3000);
+    m_beamGrid->setVisible(m_beams->isOpen() && m_beams->recordCount() != 0);
+}
+
+void CantiereWindow::newSite()
+{
+    siterecords::newSite(*m_sites);
+    m_siteGrid->focusColumn(1);
+}
+
+void CantiereWindow::saveSite() { siterecords::saveCurrent(*m_sites); }
+
+void CantiereWindow::deleteSite()
+{
+    if (!Prompter::instance().askYesNo(QStringLiteral(
+            "L'operazione cancellerà tutti i dati riguardante questo cantiere. Proseguire ?")))
+        return;
+    Database *db = m_workspace->database();
+    if (!db)
+        return;
+    Hourglass busy;
+    setWindowTitle(kDeleting);
+    RecordSet spans, supports;
+    spans.setDatabase(db);
+    supports.setDatabase(db);
+    siterecords::deleteSite(*db, *m_sites, *m_beams, spans, supports);
+    m_beamGrid->setVisible(m_beams->recordCount() != 0);
+    setWindowTitle(QStringLiteral("Gestione Cantiere"));
+}
+
+void CantiereWindow::newBeam()
+{
+    siterecords::newBeam(*m_beams, currentSiteId());
+    m_beamGrid->setVisible(true);
+    m_beamGrid->focusColumn(2);
+}
+
+void CantiereWindow::saveBeam() { siterecords::saveCurrent(*m_beams); }
+
+void CantiereWindow::deleteBeam()
+{
+    if (!Prompter::instance().askYesNo(
+            QStringLiteral("L'operazione cancellerà l'attuale velbo. Proseguire ?"),
+            QStringLiteral("Cancellazione velbo")))
+        return;
+    Database *db = m_workspace->database();
+    if (!db)
+        return;
+    RecordSet spans, supports;
+    spans.setDatabase(db);
+    supports.setDatabase(db);
+    siterecords::deleteBeam(*db, *m_beams, spans, supports);
+}
+
+void CantiereWindow::refresh()
+{
+    StepRunner step;
+    step([&] { m_sites->requery(); });
+    step([&] { m_beams->requery(); });
+}
+
+void CantiereWindow::openBeam()
+{
+    utilities::registrationCheck(paths::flagFile());
+    m_workspace->openBeam(*this);
+    unsetCursor();
+}
+
+void CantiereWindow::emptyDatabase()
+{
+    if (!Prompter::instance().askYesNo(
+            QStringLiteral("L'operazione cancellerà tutti i cantieri. Proseguire ?")))
+        return;
+    Database *db = m_workspace->database();
+    if (!db)
+        return;
+    Hourglass busy;
+    setWindowTitle(kDeleting);
+    siterecords::deleteEverything(*db, *m_scratch);
+    StepRunner step;
+    step([&] { m_sites->requery(); });
+    step([&] { m_beams->requery(); });
+    setWindowTitle(QStringLiteral("Gestione Cantiere"));
+    m_workspace->compactDatabase();
+}
+
+void CantiereWindow::configurePrinterDriver()
+{
+    {
+        Hourglass busy;
+    }
+    Prompter::instance().inform(utilities::configurePrinterDriver());
+}
+
+void CantiereWindow::startDemonstration() { utilities::startDemonstration(paths::programFolder()); }
+
+void CantiereWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_workspace->closingForMaintenance()) {
+        event->accept();
+        return;
+    }
+    event->accept();
+    m_workspace->exitProgram();
+}
+
+} // namespace velbo

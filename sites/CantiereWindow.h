@@ -1,0 +1,82 @@
+// The main window: the sites on the left, the beams of the current site on
+// the right, the tool buttons that create, save and delete them, the open
+// button, and the menus of maintenance and utilities.
+//
+// Its current site and current beam are where the other windows read the
+// beam they work on.  Closing it by the user ends the program; the
+// maintenance commands close it and show a fresh one.
+#pragma once
+
+#include <QMainWindow>
+
+class QAbstractButton;
+class QLabel;
+class QToolButton;
+class QPushButton;
+
+namespace velbo {
+
+class DataGrid;
+class RecordSet;
+class Workspace;
+
+class CantiereWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit CantiereWindow(Workspace *workspace, QWidget *parent = nullptr);
+    ~CantiereWindow() override;
+
+    RecordSet &siteSet() const { return *m_sites; }
+    RecordSet &beamSet() const { return *m_beams; }
+    RecordSet &scratchSet() const { return *m_scratch; }
+    DataGrid *siteGrid() const { return m_siteGrid; }
+    DataGrid *beamGrid() const { return m_beamGrid; }
+
+    // The current site and beam; 0 and empty texts when there is none.
+    qint64 currentSiteId() const;
+    QString currentSiteName() const;
+    qint64 currentBeamId() const;
+    QString currentBeamField(QStringView field) const; // e.g. Descrizione, ModElast
+
+    // Commands.
+    void newSite();
+    void saveSite();
+    void deleteSite();
+    void newBeam();
+    void saveBeam();
+    void deleteBeam();
+    void refresh();
+    void openBeam();
+    void emptyDatabase();
+    void configurePrinterDriver();
+    void startDemonstration();
+
+    // Events of the grids.
+    void siteCellChanged();
+    void beamCurrentChanged();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void createSets();
+    void buildBanner(QWidget *central);
+    void buildLists(QWidget *central);
+    void buildMenus();
+    QToolButton *toolButton(QWidget *parent, const char *name, const QIcon &icon, int x, int y,
+                            const QString &tip);
+    void onCommand(QAbstractButton *button, void (CantiereWindow::*command)());
+    void layOutSiteGrid();
+
+    Workspace *m_workspace;
+    RecordSet *m_sites;
+    RecordSet *m_beams;
+    RecordSet *m_scratch;
+    DataGrid *m_siteGrid = nullptr;
+    DataGrid *m_beamGrid = nullptr;
+    QLabel *m_beamCaption = nullptr;
+};
+
+} // namespace velbo

@@ -1,0 +1,296 @@
+#include "app/DataGrid.h"
+#include "app/Paths.h"
+#include "app/Workspace.h"
+#include "sites/CantiereWindow.h"
+#include "store/Database.h"
+#include "store/RecordSet.h"
+#include "store/SqliteUtil.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TempDataFolder.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace velbo;
+
+namespace {
+
+class MainWindowTest : public ::testing::Test
+{
+protected:
+    // Sites "Alfa" (two beams, each with spans and supports) and "Beta" (one).
+    void seed()
+    {
+        auto db = Database::open(paths::dataFile());
+        sqlite::exec(db->handle(), QStringLiteral(
+            "INSERT INTO Cantiere (ID, Descrizione) VALUES (1, 'Beta'), (2, 'Alfa');"
+            "INSERT INTO Velbo (ID, ID_Cantiere, Descrizione) VALUES (10, 2, 'Trave A1'), (11, 2, 'Trave A2'), (12, 1, 'Trave B1');"
+            "INSERT INTO Campate (ID_Cantiere, ID_Velbo, CampataN, Luce) VALUES (2, 10, 1, 4), (2, 10, 2, 5), (2, 11, 1, 3), (1, 12, 1, 6);"
+            "INSERT INTO Appoggio (ID_Cantiere, ID_Velbo, NumAppoggio) VALUES (2, 10, 1), (2, 10, 2), (2, 10, 3), (2, 11, 1), (2, 11, 2), (1, 12, 1), (1, 12, 2);"));
+    }
+
+    void start()
+    {
+        workspace = std::make_unique<Workspace>();
+        workspace->setBeamOpener([this](CantiereWindow &w) { openedBeams << w.currentBeamId(); });
+        workspace->start();
+        window = workspace->mainWindow();
+        ASSERT_NE(window, nullptr);
+    }
+
+    void TearDown() override { workspace.reset(); }
+
+    int count(const QString &sql)
+    {
+        auto db = Database::open(paths::dataFile());
+        sqlite::Statement s(db->handle(), sql);
+        return s.step() ? s.column(0).toInt() : -1;
+    }
+
+    template <typename T = QToolButton>
+    T *child(const char *name)
+    {
+        auto *c = workspace->mainWindow()->findChild<T *>(QString::fromLatin1(name));
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
+
+    QAction *action(const char *name) { return child<QAction>(name); }
+
+    // Types into the current cell of a grid and leaves its editor open.
+    void typeIntoCurrentCell(DataGrid *grid, const QString &text)
+    {
+        QTest::keyClick(grid, Qt::Key_F2);
+        auto *editor = grid->findChild<QLineEdit *>();
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        // QTest types ASCII only; other letters go in as the keyboard would put them.
+        bool ascii = true;
+        for (QChar c : text)
+            ascii = ascii && c.unicode() < 128;
+        if (ascii)
+            QTest::keyClicks(editor, text);
+        else
+            editor->insert(text);
+        ASSERT_TRUE(grid->isEditing());
+    }
+
+    test::TempDataFolder folder;
+    test::ScriptedPrompter prompter;
+    std::unique_ptr<Workspace> workspace;
+    CantiereWindow *window = nullptr;
+    QList<qint64> openedBeams;
+};
+
+TEST_F(MainWindowTest, StartsOnAnEmptyDataFileInItsFolder)
+{
+    start();
+    EXPECT_EQ(window->windowTitle(), u"GESTIONE CANTIERE");
+    EXPECT_TRUE(QFile::exists(folder.file(QStringLiteral("Dati.db"))));
+    EXPECT_EQ(window->siteGrid()->model()->rowCount(), 0);
+    EXPECT_FALSE(window->beamGrid()->isVisibleTo(window));
+    EXPECT_TRUE(prompter.messages.isEmpty());
+    QImage shot = window->grab().toImage();
+    if (const QByteArray dir = qgetenv("VELBO_SNAPSHOTS"); !dir.isEmpty())
+        shot.save(QString::fromUtf8(dir) + QStringLiteral("/main-empty.png"));
+}
+
+TEST_F(MainWindowTest, ListsSitesByNameAndTheBeamsOfTheCurrentSite)
+{
+    seed();
+    start();
+    auto *sites = window->siteGrid()->model();
+    ASSERT_EQ(sites->rowCount(), 2);
+    EXPECT_EQ(sites->index(0, 1).data().toString(), u"Alfa");
+    EXPECT_TRUE(window->siteGrid()->isColumnHidden(0));
+    EXPECT_EQ(window->beamGrid()->model()->rowCount(), 2); // Alfa's beams only
+    EXPECT_TRUE(window->beamGrid()->isVisibleTo(window));
+    for (int c : {0, 1, 3, 4})
+        EXPECT_TRUE(window->beamGrid()->isColumnHidden(c)) << c;
+    EXPECT_FALSE(window->beamGrid()->isColumnHidden(2));
+
+    // Moving to Beta narrows the beams to its one beam.
+    window->siteGrid()->setCurrentIndex(sites->index(1, 1));
+    EXPECT_EQ(window->beamGrid()->model()->rowCount(), 1);
+    EXPECT_EQ(window->currentBeamField(u"Descrizione"), u"Trave B1");
+    if (const QByteArray dir = qgetenv("VELBO_SNAPSHOTS"); !dir.isEmpty())
+        window->grab().save(QString::fromUtf8(dir) + QStringLiteral("/main-sites.png"));
+}
+
+TEST_F(MainWindowTest, NewSiteTakesTheTypedNameAndNewBeamItsTitle)
+{
+    start();
+    QTest::mouseClick(child("cmdNuovoCantiere"), Qt::LeftButton);
+    ASSERT_EQ(window->siteGrid()->model()->rowCount(), 1);
+    EXPECT_EQ(window->siteGrid()->currentIndex().column(), 1);
+    const QString name = QStringLiteral("Città \"Nuova\"; 100% sicura");
+    typeIntoCurrentCell(window->siteGrid(), name);
+    // The editor is still open when the save button is clicked.
+    QTest::mouseClick(child("cmdSalvaCantiere"), Qt::LeftButton);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Cantiere WHERE Descrizione = 'Città \"Nuova\"; 100% sicura'")), 1);
+
+    QTest::mouseClick(child("cmdNuovaVelbo"), Qt::LeftButton);
+    EXPECT_TRUE(window->beamGrid()->isVisibleTo(window));
+    EXPECT_EQ(window->beamGrid()->currentIndex().column(), 2);
+    typeIntoCurrentCell(window->beamGrid(), QString(60, u'è')); // only 50 are taken
+    QTest::mouseClick(child("cmdSalvaVelbo"), Qt::LeftButton);
+    auto db = Database::open(paths::dataFile());
+    sqlite::Statement s(db->handle(), QStringLiteral("SELECT v.Descrizione, v.ID_Cantiere = c.ID FROM Velbo v, Cantiere c"));
+    ASSERT_TRUE(s.step());
+    EXPECT_EQ(s.column(0).toString(), QString(50, u'è'));
+    EXPECT_EQ(s.column(1).toInt(), 1);
+}
+
+TEST_F(MainWindowTest, ATypedNameIsKeptWhenAnotherCommandRunsWithTheEditorOpen)
+{
+    seed();
+    start();
+    window->siteGrid()->setCurrentIndex(window->siteGrid()->model()->index(0, 1));
+    typeIntoCurrentCell(window->siteGrid(), QStringLiteral("Alfa rinominato"));
+    QTest::mouseClick(child("cmdNuovoCantiere"), Qt::LeftButton); // a command, editor open
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Cantiere WHERE Descrizione = 'Alfa rinominato'")), 1);
+}
+
+TEST_F(MainWindowTest, DeleteSiteAsksAndRemovesEverythingOfThatSiteOnly)
+{
+    seed();
+    start();
+    // Current site: Alfa (first by name).
+    prompter.yesNoAnswers = {false};
+    QTest::mouseClick(child("cmdEliminaCantiere"), Qt::LeftButton);
+    EXPECT_EQ(prompter.questions.value(0),
+              u"L'operazione cancellerà tutti i dati riguardante questo cantiere. Proseguire ?");
+    EXPECT_EQ(prompter.titles.value(0), u"Velbo");
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Campate")), 4);
+
+    prompter.yesNoAnswers = {true};
+    QTest::mouseClick(child("cmdEliminaCantiere"), Qt::LeftButton);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Cantiere WHERE Descrizione = 'Beta'")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Velbo")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Campate WHERE ID_Cantiere = 2")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Appoggio WHERE ID_Cantiere = 2")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Campate")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Appoggio")), 2);
+    EXPECT_EQ(window->windowTitle(), u"Gestione Cantiere");
+    // The site that becomes current shows its own beams.
+    EXPECT_EQ(window->currentSiteName(), u"Beta");
+    EXPECT_EQ(window->beamGrid()->model()->rowCount(), 1);
+}
+
+TEST_F(MainWindowTest, DeleteBeamAsksWithItsTitleAndRemovesOnlyThatBeam)
+{
+    seed();
+    start();
+    prompter.yesNoAnswers = {false, true};
+    QTest::mouseClick(child("cmdEliminaVelbo"), Qt::LeftButton);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Velbo")), 3);
+    QTest::mouseClick(child("cmdEliminaVelbo"), Qt::LeftButton);
+    EXPECT_EQ(prompter.questions.value(1), u"L'operazione cancellerà l'attuale velbo. Proseguire ?");
+    EXPECT_EQ(prompter.titles.value(1), u"Cancellazione velbo");
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Velbo WHERE ID = 10")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Campate WHERE ID_Velbo = 10")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Appoggio WHERE ID_Velbo = 10")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Campate")), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Cantiere")), 2);
+}
+
+TEST_F(MainWindowTest, EnterInTheSiteGridOpensTheCurrentBeam)
+{
+    seed();
+    start();
+    window->beamGrid()->setCurrentIndex(window->beamGrid()->model()->index(1, 2));
+    window->siteGrid()->setFocus();
+    QTest::keyClick(window->siteGrid(), Qt::Key_Return);
+    ASSERT_EQ(openedBeams.size(), 1);
+    EXPECT_EQ(openedBeams[0], 11); // the beam, not the site
+    EXPECT_TRUE(QFile::exists(paths::flagFile()));
+    QTest::mouseClick(child("cmdApri"), Qt::LeftButton);
+    EXPECT_EQ(openedBeams.size(), 2);
+}
+
+TEST_F(MainWindowTest, EmptyDatabaseAsksThenRemovesEveryRecordAndCompacts)
+{
+    seed();
+    start();
+    prompter.yesNoAnswers = {false};
+    action("mnuAzzeraDB")->trigger();
+    EXPECT_EQ(prompter.questions.value(0), u"L'operazione cancellerà tutti i cantieri. Proseguire ?");
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Cantiere")), 2);
+
+    prompter.yesNoAnswers = {true};
+    action("mnuAzzeraDB")->trigger();
+    QApplication::processEvents();
+    for (const char *t : {"Cantiere", "Velbo", "Campate", "Appoggio"})
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM %1").arg(QString::fromLatin1(t))), 0) << t;
+    EXPECT_FALSE(QFile::exists(paths::compactionFile()));
+    CantiereWindow *fresh = workspace->mainWindow();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh, window);
+    EXPECT_TRUE(fresh->isVisible());
+    EXPECT_EQ(fresh->siteGrid()->model()->rowCount(), 0);
+    EXPECT_FALSE(fresh->beamGrid()->isVisibleTo(fresh));
+}
+
+TEST_F(MainWindowTest, CompactAndRepairCloseTheWindowsAndStartAfresh)
+{
+    seed();
+    start();
+    for (const char *name : {"MnuCompattDB", "mnuRiparaDB"}) {
+        CantiereWindow *before = workspace->mainWindow();
+        action(name)->trigger();
+        QApplication::processEvents();
+        CantiereWindow *after = workspace->mainWindow();
+        EXPECT_NE(after, before) << name;
+        EXPECT_EQ(after->siteGrid()->model()->rowCount(), 2) << name;
+        EXPECT_TRUE(prompter.messages.isEmpty()) << name;
+    }
+    // A left-over copy stops the compaction with a message naming it.
+    QFile leftOver(paths::compactionFile());
+    ASSERT_TRUE(leftOver.open(QIODevice::WriteOnly));
+    leftOver.close();
+    action("MnuCompattDB")->trigger();
+    ASSERT_EQ(prompter.messages.size(), 1);
+    EXPECT_TRUE(prompter.messages[0].contains(QStringLiteral("Dati.bak")));
+    EXPECT_EQ(workspace->mainWindow()->siteGrid()->model()->rowCount(), 2);
+}
+
+TEST_F(MainWindowTest, AnUnreadableDataFileIsReportedLeftAloneAndCanBeRepaired)
+{
+    QFile f(paths::dataFile());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("non sono un database\n").repeated(300));
+    f.close();
+    prompter.yesNoAnswers = {false};
+    start();
+    ASSERT_EQ(prompter.questions.size(), 1);
+    EXPECT_TRUE(prompter.questions[0].contains(paths::dataFile()));
+    EXPECT_TRUE(prompter.questions[0].contains(QStringLiteral("non è un database")));
+    EXPECT_TRUE(prompter.questions[0].contains(QStringLiteral("Ripara database")));
+    EXPECT_EQ(window->siteGrid()->model()->rowCount(), 0);
+    QTest::mouseClick(child("cmdNuovoCantiere"), Qt::LeftButton); // fails quietly
+    QFile check(paths::dataFile());
+    ASSERT_TRUE(check.open(QIODevice::ReadOnly));
+    EXPECT_EQ(check.readAll(), QByteArray("non sono un database\n").repeated(300));
+    check.close();
+
+    action("mnuRiparaDB")->trigger();
+    QApplication::processEvents();
+    EXPECT_NE(workspace->database(), nullptr);
+    EXPECT_TRUE(QFile::exists(paths::dataFile() + QStringLiteral(".danneggiato")));
+}
+
+TEST_F(MainWindowTest, UtilityMenuSaysTheOperationIsDone)
+{
+    start();
+    action("mnuDriver")->trigger();
+    EXPECT_EQ(prompter.messages, QStringList{QStringLiteral("Operazione eseguita")});
+    EXPECT_EQ(prompter.titles.last(), u"Velbo");
+}
+
+} // namespace

@@ -1,0 +1,41 @@
+#include "util/Utilities.h"
+
+#include "app/Numbers.h"
+#include "app/ProcessStarter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace velbo::utilities {
+
+bool registrationCheck(const QString &flagFile)
+{
+    QFile in(flagFile);
+    if (in.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        const QString first = QString::fromUtf8(in.readLine());
+        in.close();
+        if (!first.trimmed().isEmpty() && leadingNumber(first) == 1.0)
+            return false;
+    }
+    QDir().mkpath(QFileInfo(flagFile).absolutePath());
+    QSaveFile out(flagFile);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Text))
+        return false;
+    out.write("1\n");
+    return out.commit();
+}
+
+QString configurePrinterDriver() { return QStringLiteral("Operazione eseguita"); }
+
+bool startDemonstration(const QString &programFolder)
+{
+    const QDir dir(programFolder);
+    const QString player = dir.filePath(QStringLiteral("scplayer.EXE"));
+    if (!QFileInfo(player).isExecutable())
+        return false;
+    return startDetached(player, {dir.filePath(QStringLiteral("demovelbo.scm"))});
+}
+
+} // namespace velbo::utilities
