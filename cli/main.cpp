@@ -1,14 +1,18 @@
 // velbo-calc: calculates a continuous beam from the command line.
 //
-// Reads a beam as JSON from a file or standard input and prints the results
-// listing as text (or the results as JSON).  Runs without a display.  Bad
+// Reads a beam as JSON from a file or standard input, or a stored beam from
+// the data file (read-only), and prints the results listing as text (or the
+// results as JSON).  Runs without a display.  Bad
 // input ends it with a message on standard error, exit status 2 and nothing
 // on standard output; warnings about the beam go to standard error and leave
 // the exit status 0.
 #include "app/Error.h"
+#include "app/Numbers.h"
+#include "app/Paths.h"
 #include "calc/BeamJson.h"
 #include "calc/ResultsListing.h"
 #include "calc/Solver.h"
+#include "cli/StoredBeam.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -25,13 +29,19 @@ namespace {
 constexpr int BadInput = 2;
 
 const char16_t *const Help = uR"(Uso: velbo-calc [--json] FILE
+     velbo-calc [--json] [--db DATI] --beam ID
      velbo-calc --help
 
 Calcola una trave continua e ne stampa i risultati.
 
-  FILE       la trave in JSON; "-" la legge dallo standard input
-  --json     stampa i risultati in JSON invece del tabulato
-  --help     mostra questo aiuto
+  FILE        la trave in JSON; "-" la legge dallo standard input
+  --beam ID   calcola la trave registrata con la chiave ID (tabella Velbo),
+              con le sue campate in ordine di CampataN e i suoi appoggi in
+              ordine di NumAppoggio; il file dati è solo letto, mai scritto
+  --db DATI   il file dati da cui leggere la trave (senza --db: il file dati
+              del programma, Dati.db nella cartella Velbo di XDG_DATA_HOME)
+  --json      stampa i risultati in JSON invece del tabulato
+  --help      mostra questo aiuto
 
 La trave in JSON:
   {"title": "Trave 1", "unitSystem": 2, "modulus": 25000,
@@ -57,15 +67,19 @@ ogni numero nella forma più breve che si rilegge esatta.
 
 Stato di uscita: 0 se il calcolo è eseguito (gli avvisi, come una luce nulla,
 vanno sullo standard error); 2 se l'ingresso non è valido (file illeggibile,
-JSON malformato, campo di tipo errato, opzioni errate): il messaggio va sullo
-standard error e nulla sullo standard output.
+JSON malformato, campo di tipo errato, file dati non leggibile, trave
+inesistente, opzioni errate): il messaggio va sullo standard error e nulla
+sullo standard output.
 )";
 
 struct Options
 {
     bool help = false;
     bool json = false;
-    QString file; // "-" for standard input
+    QString file;      // "-" for standard input
+    QString dataFile;  // --db; the program's data file when empty
+    QString beam;      // --beam, as typed
+    bool storedBeam = false;
 };
 
 void writeTo(FILE *stream, const QByteArray &bytes)
@@ -84,22 +98,55 @@ Options parse(const QStringList &args)
 {
     Options options;
     bool onlyFiles = false;
+    bool dataFileGiven = false;
+    // "--name value" or "--name=value".
+    auto valueOf = [&](qsizetype &i, QStringView name, QString &value) {
+        const QString &arg = args[i];
+        if (arg == name) {
+            if (i + 1 >= args.size())
+                throw Error(u"manca il valore di %1 (vedi velbo-calc --help)"_s.arg(name));
+            value = args[++i];
+            return true;
+        }
+        if (arg.startsWith(name.toString() + u'=')) {
+            value = arg.mid(name.size() + 1);
+            return true;
+        }
+        return false;
+    };
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString &arg = args[i];
-        if (!onlyFiles && arg == u"--")
-            onlyFiles = true;
-        else if (!onlyFiles && (arg == u"--help" || arg == u"-h"))
-            options.help = true;
-        else if (!onlyFiles && arg == u"--json")
-            options.json = true;
-        else if (!onlyFiles && arg.startsWith(u'-') && arg != u"-")
-            throw Error(u"opzione sconosciuta: %1 (vedi velbo-calc --help)"_s.arg(arg));
-        else if (!options.file.isEmpty())
-            throw Error(u"una trave alla volta: %1 è di troppo"_s.arg(arg));
-        else
+        if (onlyFiles) {
+            if (!options.file.isEmpty())
+                throw Error(u"una trave alla volta: %1 è di troppo"_s.arg(arg));
             options.file = arg;
+        } else if (arg == u"--") {
+            onlyFiles = true;
+        } else if (arg == u"--help" || arg == u"-h") {
+            options.help = true;
+        } else if (arg == u"--json") {
+            options.json = true;
+        } else if (valueOf(i, u"--db", options.dataFile)) {
+            dataFileGiven = true;
+        } else if (valueOf(i, u"--beam", options.beam)) {
+            options.storedBeam = true;
+        } else if (arg.startsWith(u'-') && arg != u"-") {
+            throw Error(u"opzione sconosciuta: %1 (vedi velbo-calc --help)"_s.arg(arg));
+        } else if (!options.file.isEmpty()) {
+            throw Error(u"una trave alla volta: %1 è di troppo"_s.arg(arg));
+        } else {
+            options.file = arg;
+        }
     }
-    if (!options.help && options.file.isEmpty())
+    if (options.help)
+        return options;
+    if (options.storedBeam && !options.file.isEmpty())
+        throw Error(u"una trave alla volta: un file JSON oppure --beam, non entrambi"_s);
+    if (dataFileGiven && !options.storedBeam)
+        throw Error(u"--db serve con --beam (vedi velbo-calc --help)"_s);
+    if (dataFileGiven && options.dataFile.isEmpty())
+        throw Error(u"manca il valore di --db (vedi velbo-calc --help)"_s);
+    if (!options.storedBeam && options.file.isEmpty())
         throw Error(u"manca il file della trave (vedi velbo-calc --help)"_s);
     return options;
 }
@@ -140,11 +187,16 @@ int run(const QStringList &args)
     }
 
     BeamModel beam;
-    try {
-        beam = beamFromJson(readInput(options.file));
-    } catch (const Error &e) {
-        const QString where = options.file == u"-" ? u"standard input"_s : options.file;
-        throw Error(where + u": "_s + e.message());
+    if (options.storedBeam) {
+        const QString dataFile = options.dataFile.isEmpty() ? paths::dataFile() : options.dataFile;
+        beam = readStoredBeam(dataFile, identifier(options.beam), QLocale());
+    } else {
+        try {
+            beam = beamFromJson(readInput(options.file));
+        } catch (const Error &e) {
+            const QString where = options.file == u"-" ? u"standard input"_s : options.file;
+            throw Error(where + u": "_s + e.message());
+        }
     }
 
     const BeamResults results = solve(beam);

@@ -1,15 +1,22 @@
 // velbo-calc as a whole process: its outputs on good input, its messages and
 // exit status on bad input.
+#include "app/Error.h"
 #include "calc/BeamJson.h"
 #include "calc/ResultsListing.h"
 #include "calc/Solver.h"
+#include "store/Database.h"
+#include "store/RecordSet.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace velbo;
@@ -25,10 +32,13 @@ struct Outcome
 
 QString data(const char *name) { return QStringLiteral(VELBO_TEST_DATA "/") + QString::fromLatin1(name); }
 
-Outcome velboCalc(const QStringList &args, const QByteArray &input = {}, const QString &locale = u"C.UTF-8"_s)
+Outcome velboCalc(const QStringList &args, const QByteArray &input = {}, const QString &locale = u"C.UTF-8"_s,
+                  const QString &dataHome = {})
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!dataHome.isEmpty())
+        env.insert(u"XDG_DATA_HOME"_s, dataHome);
     env.insert(u"LC_ALL"_s, locale);
     env.insert(u"LANG"_s, locale);
     env.remove(u"DISPLAY"_s);
@@ -152,9 +162,145 @@ TEST(VelboCalc, HelpDocumentsTheOptionsAndTheInput)
     const Outcome run = velboCalc({u"--help"_s});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.err, QByteArray());
-    for (const char *text : {"--json", "\"supportMoments\"", "\"effectiveModulus\"", "standard input",
+    for (const char *text : {"--json", "--db DATI", "--beam ID", "\"supportMoments\"", "\"effectiveModulus\"", "standard input",
                              "Stato di uscita"})
         EXPECT_TRUE(run.out.contains(text)) << text;
+}
+
+// ---- a beam stored in a data file ------------------------------------------
+
+// The beam of three_spans.json stored with its spans numbered 3, 7, 9 and its
+// records written out of order, in a real data file.
+class StoredBeam : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QDir().mkpath(dataHome.filePath(u"Velbo"_s)));
+        path = dataHome.filePath(u"Velbo/Dati.db"_s);
+        const auto db = Database::open(path);
+        RecordSet beams, spans, supports;
+        for (RecordSet *set : {&beams, &spans, &supports})
+            set->setDatabase(db.get());
+        beams.open(u"Velbo"_s);
+        beams.addNew();
+        beams.setField(u"ID_Cantiere", u"1"_s);
+        beams.setField(u"Descrizione", u"Trave di prova"_s);
+        beams.setField(u"ModElast", u"25000"_s);
+        beams.setField(u"SistemaMis", u"2"_s);
+        beams.update();
+        beams.moveLast();
+        beamId = beams.field(u"ID");
+
+        // CampataN, Luce, Larg-anima, Alt-totale, Sporg-ala, Spess-ala, Carico
+        const QStringList rows[] = {
+            {u"9"_s, u"4.5"_s, u"30"_s, u"50"_s, u"20"_s, u"12"_s, u"8"_s},
+            {u"3"_s, u"5"_s, u"30"_s, u"50"_s, QString(), QString(), u"10"_s},
+            {u"7"_s, u"6.127"_s, u"30"_s, u"60"_s, u"20"_s, u"10"_s, u"15.5"_s}};
+        const QStringView fields[] = {u"CampataN", u"Luce", u"Larg-anima", u"Alt-totale",
+                                      u"Sporg-ala", u"Spess-ala", u"Carico"};
+        spans.open(u"Campate"_s);
+        for (const QStringList &row : rows) {
+            spans.addNew();
+            spans.setField(u"ID_Cantiere", u"1"_s);
+            spans.setField(u"ID_Velbo", beamId);
+            for (int f = 0; f < 7; ++f)
+                spans.setField(fields[f], row[f]);
+            spans.update();
+        }
+        supports.open(u"Appoggio"_s);
+        const std::pair<const char16_t *, const char16_t *> moments[] = {
+            {u"4", u"2"}, {u"1", u"0"}, {u"3", u"-3.5"}, {u"2", u"5"}};
+        for (const auto &[number, moment] : moments) {
+            supports.addNew();
+            supports.setField(u"ID_Cantiere", u"1"_s);
+            supports.setField(u"ID_Velbo", beamId);
+            supports.setField(u"NumAppoggio", QString::fromUtf16(number));
+            supports.setField(u"Momento", QString::fromUtf16(moment));
+            supports.update();
+        }
+    }
+
+    QStringList storedSpanNumbers() const
+    {
+        const auto db = Database::open(path, Database::Mode::ReadOnly);
+        RecordSet spans;
+        spans.setDatabase(db.get());
+        spans.open(u"Campate"_s);
+        QStringList numbers;
+        for (spans.moveFirst(); !spans.eof(); spans.moveNext())
+            numbers << spans.field(u"CampataN");
+        return numbers;
+    }
+
+    QTemporaryDir dataHome;
+    QString path;
+    QString beamId;
+};
+
+TEST_F(StoredBeam, GivesTheSameResultsAsTheBeamInJson)
+{
+    for (const QStringList &extra : {QStringList{}, QStringList{u"--json"_s}}) {
+        const Outcome fromJson = velboCalc(extra + QStringList{data("three_spans.json")}, {}, u"it_IT.UTF-8"_s);
+        const Outcome stored = velboCalc(extra + QStringList{u"--db"_s, path, u"--beam"_s, beamId}, {},
+                                         u"it_IT.UTF-8"_s);
+        EXPECT_EQ(stored.exitCode, 0) << stored.err.constData();
+        EXPECT_EQ(stored.err, QByteArray());
+        EXPECT_EQ(QString::fromUtf8(stored.out).toStdString(), QString::fromUtf8(fromJson.out).toStdString());
+    }
+}
+
+TEST_F(StoredBeam, WithoutDbTheProgramsDataFileIsRead)
+{
+    const Outcome stored = velboCalc({u"--json"_s, u"--beam="_s + beamId}, {}, u"C.UTF-8"_s, dataHome.path());
+    EXPECT_EQ(stored.exitCode, 0) << stored.err.constData();
+    EXPECT_EQ(stored.out, velboCalc({u"--json"_s, data("three_spans.json")}).out);
+}
+
+TEST_F(StoredBeam, ReadingWritesNothingToTheFile)
+{
+    const QByteArray before = fileBytes(path);
+    const QDateTime modified = QFileInfo(path).lastModified();
+    const QStringList filesBefore = QDir(QFileInfo(path).path()).entryList(QDir::Files);
+    ASSERT_EQ(velboCalc({u"--db"_s, path, u"--beam"_s, beamId}).exitCode, 0);
+    EXPECT_EQ(fileBytes(path), before);
+    EXPECT_EQ(QFileInfo(path).lastModified(), modified);
+    EXPECT_EQ(QDir(QFileInfo(path).path()).entryList(QDir::Files), filesBefore);
+    // The spans keep their stored numbers: no renumbering from here.
+    EXPECT_EQ(storedSpanNumbers(), (QStringList{u"9"_s, u"3"_s, u"7"_s}));
+}
+
+TEST_F(StoredBeam, UnknownBeamOrUnreadableFileIsBadInput)
+{
+    QFile notADatabase(dataHome.filePath(u"note.txt"_s));
+    ASSERT_TRUE(notADatabase.open(QIODevice::WriteOnly));
+    notADatabase.write(QByteArray(4096, 'x'));
+    notADatabase.close();
+    const QString missing = dataHome.filePath(u"missing.db"_s);
+    const QString native = QDir::toNativeSeparators(path);
+    const struct { QStringList args; QString message; } cases[] = {
+        {{u"--db"_s, path, u"--beam"_s, u"99"_s},
+         u"la trave 99 non esiste nel file dati \"%1\""_s.arg(native)},
+        {{u"--db"_s, path, u"--beam"_s, u"abc"_s},
+         u"la trave 0 non esiste nel file dati \"%1\""_s.arg(native)},
+        {{u"--db"_s, missing, u"--beam"_s, beamId},
+         u"Impossibile aprire il file dati \"%1\": il file non esiste."_s.arg(QDir::toNativeSeparators(missing))},
+        {{u"--db"_s, notADatabase.fileName(), u"--beam"_s, beamId},
+         u"Impossibile aprire il file dati \"%1\": il file non è un database."_s
+             .arg(QDir::toNativeSeparators(notADatabase.fileName()))},
+        {{u"--db"_s, path}, u"--db serve con --beam (vedi velbo-calc --help)"_s},
+        {{u"--beam"_s, beamId, data("three_spans.json")},
+         u"una trave alla volta: un file JSON oppure --beam, non entrambi"_s},
+        {{u"--beam"_s}, u"manca il valore di --beam (vedi velbo-calc --help)"_s},
+    };
+    for (const auto &c : cases) {
+        const Outcome run = velboCalc(c.args);
+        EXPECT_EQ(run.exitCode, 2) << c.args.join(u' ').toStdString();
+        EXPECT_EQ(run.out, QByteArray());
+        EXPECT_EQ(QString::fromUtf8(run.err).toStdString(), (u"velbo-calc: "_s + c.message + u'\n').toStdString());
+    }
+    EXPECT_FALSE(QFileInfo::exists(missing)); // never created by reading
+    EXPECT_EQ(fileBytes(notADatabase.fileName()), QByteArray(4096, 'x'));
 }
 
 } // namespace
