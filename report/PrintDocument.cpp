@@ -379,8 +379,10 @@ void PrintDocument::paintPage(QPainter &painter, int page, const QRectF &target)
     painter.translate(target.topLeft());
     painter.scale(target.width() / sheet.width(), target.height() / sheet.height());
     painter.setClipRect(QRect(QPoint(0, 0), sheet), Qt::IntersectClip);
+    // Pictures are line drawings: a PDF keeps them lossless, not as JPEG,
+    // whose artefacts blur thin lines and dull their colours.
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing
-                           | QPainter::SmoothPixmapTransform);
+                           | QPainter::SmoothPixmapTransform | QPainter::LosslessImageRendering);
     painter.setBrush(Qt::NoBrush);
     // Consecutive texts mostly share a style: build the font once per run.
     const TextStyle *fontOf = nullptr;
