@@ -1,0 +1,72 @@
+// The bending-moment and shear diagrams of a beam as plain geometry: the
+// picture's user coordinates, the curve, the axis and the support symbols,
+// all in metres along the beam and in the beam's moment or force unit.
+//
+// The beam is solved afresh and nothing is rounded: the span lengths are used
+// at full precision, the moment is taken at 21 points of every span
+// (x = j·L/20) and the shear, linear along a span, as one segment from its
+// start value V_A to its end value V_B = V_A − q·L.  Moments are drawn with
+// their sign reversed (sagging below the axis, on the stretched side), shears
+// with their own sign.  The beam runs from x = 1 to x = 1 + Ltot, one metre
+// free at each side.
+//
+// Scale: Ltot and Lmax, the largest absolute moment Mmax (counting q·L²/8 of
+// every span) and shear Vmax, then the range R = (Mmax·Ltot/Lmax)·0.16/0.212
+// for the moment, at least Mmax, and R = (2·Vmax·Ltot/Lmax)·0.16/0.212 for the
+// shear, at least Vmax.  The picture shows y from +0.75·R at the top edge to
+// −0.75·R at the bottom.  That range stands wherever the curve fits in it
+// with a margin of 5 %; where the curve would run past an edge (a single span
+// reaches Mmax while the picture shows ±0.75·Mmax) the range is widened just
+// enough for it to fit with that margin.  A range of 0 (a beam without loads)
+// is taken as 1, so that the flat curve and the axis lie across the middle
+// and the supports keep their size.  No spans: no diagram at all, width 2.
+//
+// Every value is a finite number: a value that could not be computed (a
+// division by zero, an overflow) stays 0, as the step that failed left it.
+#pragma once
+
+#include "calc/BeamModel.h"
+#include "calc/BeamResults.h"
+#include "report/UserPicture.h"
+
+#include <QColor>
+#include <QLineF>
+#include <QList>
+#include <QPolygonF>
+
+namespace velbo {
+
+struct BeamDiagram
+{
+    double totalLength = 0;   // Ltot, m
+    double longestSpan = 0;   // Lmax, m
+    double peak = 0;          // Mmax or Vmax
+    double range = 0;         // RM or RV by the rule of the scale
+    double pictureRange = 0;  // the range the picture shows: range, widened to fit
+    UserScale scale;          // left 0, top 0.75·R, width Ltot + 2, height −1.5·R
+    // One connected polyline, from (1, 0) to (1 + Ltot, 0); empty without spans.
+    QPolygonF curve;
+    // From (1, 0) to (1 + Ltot, 0); null without spans.
+    QLineF axis;
+    // One per node, left to right: apex on the axis, lower left corner, lower
+    // right corner, apex again.  Half width Ltot/50, height R/25.
+    QList<QPolygonF> supports;
+};
+
+// The diagrams of `beam`, solving it.  Never throws.
+BeamDiagram momentDiagram(const BeamModel &beam);
+BeamDiagram shearDiagram(const BeamModel &beam);
+// The same from results already computed for this beam.
+BeamDiagram momentDiagram(const BeamModel &beam, const BeamResults &results);
+BeamDiagram shearDiagram(const BeamModel &beam, const BeamResults &results);
+
+// The curve's colour.
+inline const QColor DiagramCurveColor{255, 0, 0};
+
+// Replaces what the picture shows with the diagram: the picture is cleared,
+// takes the diagram's scale, and gets the curve in red and then the axis and
+// the support symbols over it in `axisColour`, pens 1 pixel wide.  The pen is
+// left in `axisColour`.
+void drawDiagram(UserPicture &picture, const BeamDiagram &diagram, const QColor &axisColour);
+
+} // namespace velbo

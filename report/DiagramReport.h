@@ -1,0 +1,20 @@
+// The printed diagram report: the beam's title and the two diagram pictures,
+// moment above shear, each framed, composed into a print document.
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+namespace velbo {
+
+class PrintDocument;
+
+// Replaces the document with the report and ends it (which writes the
+// document's export file, when it has one).  The pictures are stretched into
+// (1000, 2000)-(11000, 6000) and (1000, 7000)-(11000, 11000) twips, each in
+// a frame 100 twips outside it; a null image leaves its frame empty.  False
+// when the export file could not be written; document.exportError() says why.
+bool composeDiagramReport(PrintDocument &document, const QString &title,
+                          const QImage &moment, const QImage &shear);
+
+} // namespace velbo

@@ -1,0 +1,184 @@
+#include "report/DiagramWindow.h"
+
+#include "app/Hourglass.h"
+#include "app/Twips.h"
+#include "calc/ButtonIcons.h"
+#include "calc/InputSheet.h"
+#include "report/DiagramReport.h"
+#include "report/PreviewWindow.h"
+#include "report/UserPictureView.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+namespace velbo {
+
+namespace {
+
+using twips::toPixels;
+
+constexpr int PictureWidth = 11775;
+constexpr int PictureHeight = 3390;
+
+// The coordinates both pictures take before their diagrams set their own.
+const UserScale Provisional{0, 16 / 1.5, 16, -16 / 0.7};
+
+} // namespace
+
+QSize DiagramWindow::pictureSize() { return {toPixels(PictureWidth), toPixels(PictureHeight)}; }
+
+DiagramWindow::DiagramWindow(const InputSheet *sheet, QWidget *parent)
+    : QMainWindow(parent)
+    , m_sheet(sheet)
+{
+    setObjectName(u"Diagram"_s);
+    setWindowTitle(u"Diagramma momento/taglio"_s);
+    for (UserPicture &picture : m_pictures)
+        picture.resize(pictureSize());
+    createControls();
+    createMenu();
+    resize(toPixels(12240), toPixels(8900));
+    setWindowState(Qt::WindowMaximized);
+}
+
+DiagramWindow::~DiagramWindow() = default;
+
+void DiagramWindow::createControls()
+{
+    auto *client = new QWidget(this);
+    client->setObjectName(u"client"_s);
+    setCentralWidget(client);
+
+    auto button = [client](const QString &name, const QIcon &icon, const QRect &geometry) {
+        auto *b = new QToolButton(client);
+        b->setObjectName(name);
+        b->setIcon(icon);
+        b->setGeometry(geometry);
+        b->setIconSize(geometry.size() - QSize(6, 6));
+        return b;
+    };
+    m_previewButton = button(u"SSCommand8"_s, icons::preview(), twips::rect(120, 120, 375, 375));
+    m_printButton = button(u"SSCommand7"_s, icons::printer(), twips::rect(480, 120, 375, 375));
+    connect(m_previewButton, &QToolButton::clicked, this, &DiagramWindow::showPreview);
+    connect(m_printButton, &QToolButton::clicked, this, &DiagramWindow::printReport);
+
+    QFont headingFont(u"MS Sans Serif"_s);
+    headingFont.setPointSizeF(8.25);
+    headingFont.setBold(true);
+    auto heading = [&](const QString &name, const QString &text, const QRect &geometry) {
+        auto *label = new QLabel(text, client);
+        label->setObjectName(name);
+        label->setGeometry(geometry);
+        label->setFont(headingFont);
+        QPalette blue = label->palette();
+        blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
+        label->setPalette(blue);
+    };
+    heading(u"Label2"_s, u"DIAGRAMMA DEL MOMENTO"_s, twips::rect(120, 600, 5535, 255));
+    heading(u"Label3"_s, u"DIAGRAMMA DEL TAGLIO"_s, twips::rect(120, 4440, 5535, 255));
+
+    const int tops[2] = {840, 4680};
+    for (int i = 0; i < 2; ++i) {
+        auto *view = new UserPictureView(client);
+        view->setObjectName(u"Picture%1"_s.arg(i + 1));
+        view->setGeometry(twips::rect(120, tops[i], PictureWidth, PictureHeight));
+        view->setPicture(&m_pictures[i]);
+        m_views[i] = view;
+    }
+}
+
+void DiagramWindow::createMenu()
+{
+    QMenu *file = menuBar()->addMenu(u"&File"_s);
+    file->setObjectName(u"mnuFile"_s);
+    QAction *close = file->addAction(u"Chiudi"_s, this, &QWidget::close);
+    close->setObjectName(u"mnuChiudi"_s);
+    close->setShortcut(Qt::Key_F1);
+}
+
+QColor DiagramWindow::axisColour() const { return palette().color(QPalette::ButtonText); }
+
+// --- drawing ---------------------------------------------------------------------------
+
+void DiagramWindow::drawDiagrams()
+{
+    const Hourglass busy;
+    for (UserPicture &picture : m_pictures) {
+        picture.removeBackground();
+        picture.setScale(Provisional);
+    }
+    drawMomentDiagram();
+    drawShearDiagram();
+}
+
+void DiagramWindow::drawMomentDiagram() { draw(0); }
+
+void DiagramWindow::drawShearDiagram() { draw(1); }
+
+void DiagramWindow::draw(int which)
+{
+    const Hourglass busy;
+    const BeamModel beam = m_sheet ? m_sheet->readBack() : BeamModel();
+    m_diagrams[which] = which == 0 ? velbo::momentDiagram(beam) : velbo::shearDiagram(beam);
+    drawDiagram(m_pictures[which], m_diagrams[which], axisColour());
+    m_views[which]->update();
+}
+
+void DiagramWindow::closeEvent(QCloseEvent *event)
+{
+    // Closing discards the drawings: the next diagram command draws afresh.
+    for (int i = 0; i < 2; ++i) {
+        m_pictures[i].removeBackground();
+        m_diagrams[i] = BeamDiagram();
+        m_views[i]->update();
+    }
+    QMainWindow::closeEvent(event);
+}
+
+// --- report ------------------------------------------------------------------------------
+
+PreviewWindow *DiagramWindow::preview() const
+{
+    return m_previewProvider ? m_previewProvider() : nullptr;
+}
+
+PreviewWindow *DiagramWindow::composeReport()
+{
+    PreviewWindow *target = preview();
+    if (target && target->isVisible()) {
+        // A preview on screen is closed first, so that it starts afresh.
+        target->close();
+        target = preview();
+    }
+    if (!target)
+        return nullptr;
+    composeDiagramReport(target->document(), m_sheet ? m_sheet->title() : QString(),
+                         m_pictures[0].image(), m_pictures[1].image());
+    return target;
+}
+
+void DiagramWindow::showPreview()
+{
+    const Hourglass busy;
+    if (PreviewWindow *target = composeReport()) {
+        target->show();
+        target->raise();
+        target->activateWindow();
+    }
+}
+
+void DiagramWindow::printReport()
+{
+    const Hourglass busy;
+    if (PreviewWindow *target = composeReport()) {
+        target->printDocument();
+        target->close();
+    }
+}
+
+} // namespace velbo

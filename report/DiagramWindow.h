@@ -1,0 +1,104 @@
+// Diagram: the bending-moment and shear diagrams of the beam of the last
+// calculation, one under the other, with buttons that show them in the print
+// preview or print them.
+//
+// The window reads the beam from the input sheet it is given (it does not
+// own it) and solves it again at every drawing, so it always shows the beam
+// on the sheet at the moment of drawing.  The drawings stay in the two
+// pictures' persistent images until the next drawing or until "Chiudi"
+// discards them.  Controls stand at fixed places given in twips (15 to a
+// pixel) and carry the names the rest of the program and the tests know them
+// by: SSCommand8 (preview), SSCommand7 (print), Label2, Picture1, Label3,
+// Picture2, mnuChiudi.
+//
+// The preview window belongs to whoever wires the windows together: the
+// report commands ask for it through a provider and do nothing without one.
+#pragma once
+
+#include "report/DiagramGeometry.h"
+#include "report/UserPicture.h"
+
+#include <QMainWindow>
+
+#include <functional>
+
+class QLabel;
+class QToolButton;
+
+namespace velbo {
+
+class InputSheet;
+class PreviewWindow;
+class UserPictureView;
+
+class DiagramWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // Gives the preview window to compose into, created (hidden) when there
+    // is none yet; nullptr when none can be had.
+    using PreviewProvider = std::function<PreviewWindow *()>;
+
+    explicit DiagramWindow(const InputSheet *sheet = nullptr, QWidget *parent = nullptr);
+    ~DiagramWindow() override;
+
+    // The sheet the drawings read the beam from; nullptr draws no beam.
+    void setInputSheet(const InputSheet *sheet) { m_sheet = sheet; }
+    const InputSheet *inputSheet() const { return m_sheet; }
+    void setPreviewProvider(PreviewProvider provider) { m_previewProvider = std::move(provider); }
+
+    // --- operations ---------------------------------------------------------
+    // Both pictures lose any background, take the provisional coordinates,
+    // and get the moment and then the shear diagram.  Hourglass meanwhile.
+    void drawDiagrams();
+    // Reads the sheet, solves the beam and replaces what Picture1 shows with
+    // its moment diagram (the hidden SSCommand1).
+    void drawMomentDiagram();
+    // The same for the shear diagram in Picture2 (the hidden SSCommand2).
+    void drawShearDiagram();
+
+    // --- commands -------------------------------------------------------------
+    // SSCommand8: composes the diagram report into the preview window and
+    // shows it, leaving this window open.
+    void showPreview();
+    // SSCommand7: composes the diagram report, prints it on the preview
+    // window's printer and closes the preview window.
+    void printReport();
+    // Command1: closes the preview window if it is open, then composes the
+    // diagram report into it (afresh: the provider is asked again).  Returns
+    // the preview window composed into, nullptr when there is none.
+    PreviewWindow *composeReport();
+
+    // --- what the window holds ------------------------------------------------
+    const UserPicture &picture1() const { return m_pictures[0]; }
+    const UserPicture &picture2() const { return m_pictures[1]; }
+    // The geometry of the last drawings; empty before the first.
+    const BeamDiagram &momentDiagram() const { return m_diagrams[0]; }
+    const BeamDiagram &shearDiagram() const { return m_diagrams[1]; }
+    // The colour of the axis and the support symbols: the palette's button
+    // text.
+    QColor axisColour() const;
+
+    // The pictures' size in pixels: 11775 x 3390 twips.
+    static QSize pictureSize();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void createControls();
+    void createMenu();
+    void draw(int which);
+    PreviewWindow *preview() const;
+
+    const InputSheet *m_sheet = nullptr;
+    PreviewProvider m_previewProvider;
+    UserPicture m_pictures[2];
+    BeamDiagram m_diagrams[2];
+    UserPictureView *m_views[2] = {};
+    QToolButton *m_previewButton = nullptr;
+    QToolButton *m_printButton = nullptr;
+};
+
+} // namespace velbo

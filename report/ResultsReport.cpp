@@ -1,0 +1,145 @@
+#include "report/ResultsReport.h"
+
+#include "calc/ResultsListing.h"
+#include "report/PrintDocument.h"
+
+namespace velbo {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Table formats: one column per cell, "+" a rule on the left edge, "^"
+// centred, ">" right, "<" left, then the width in twips.
+const QString GeometryHeading = u"^1000|+^1000|+^1600|+^1500|+^1500|+^1500|+^1800;"_s;
+const QString GeometryData = u"^1000|+>1000|+>1600|+>1500|+>1500|+>1500|+>1800;"_s;
+const QString TwoColumnHeading = u"^1000|+^1500;"_s;
+const QString TwoColumnData = u"^1000|+>1500;"_s;
+const QString MomentHeading = u"^1000|+^1700;"_s;
+const QString MomentData = u"^1000|+>1700;"_s;
+const QString ForceData = u"<1000|+>1450|+>1450|+>1450|+>1450|+>1500|+>1500;"_s;
+
+// Left edges of the three tables that stand side by side.
+constexpr int LoadsLeft = 1000;
+constexpr int MomentsLeft = 4600;
+constexpr int RotationsLeft = 8400;
+
+// The warnings stand out as they do in the results window.
+const QColor WarningColour(192, 0, 0);
+
+// The first `count` cells of a grid row as a table body.
+QString body(const TextGrid &grid, int row, int count)
+{
+    QStringList cells;
+    cells.reserve(count);
+    for (int c = 0; c < count; ++c)
+        cells << grid.text(row, c);
+    return cells.join(u'|');
+}
+
+void dataRows(PrintDocument &doc, const TextGrid &grid, const QString &format)
+{
+    for (int r = 1; r < grid.rows(); ++r)
+        doc.addTableRow(format, body(grid, r, grid.cols()));
+}
+
+void title(PrintDocument &doc, const QString &text)
+{
+    doc.setFontBold(true);
+    doc.setFontSize(8);
+    doc.writeParagraph(text);
+    doc.setFontBold(false);
+    doc.setFontSize(10);
+}
+
+// One of the three tables side by side: its title and rows from `left`,
+// starting at the common top.
+void sideTable(PrintDocument &doc, int left, int top, const QString &heading, const TextGrid &grid,
+               const QString &headingFormat, const QString &dataFormat)
+{
+    const QString headings = body(grid, 0, grid.cols());
+    doc.setLeftMargin(left);
+    doc.setCurrentX(left);
+    doc.setCurrentY(top);
+    title(doc, heading);
+    doc.addTableRow(headingFormat, headings);
+    dataRows(doc, grid, dataFormat);
+}
+
+} // namespace
+
+bool composeResultsReport(PrintDocument &doc, const QString &beamTitle, const ResultsListing &listing)
+{
+    doc.startDocument();
+    doc.setFontSize(10);
+    doc.setFontName(u"Courier New"_s);
+    doc.setLeftMargin(1000);
+    doc.setFontBold(true);
+
+    doc.writeParagraph(beamTitle);
+    doc.writeParagraph(QString());
+    doc.writeParagraph(u"RISULTATI DI CALCOLO"_s);
+    if (!listing.warnings().isEmpty()) {
+        const QColor colour = doc.textColor();
+        doc.setTextColor(WarningColour);
+        doc.writeParagraph(QString());
+        for (const QString &warning : listing.warnings())
+            doc.writeParagraph(warning);
+        doc.setTextColor(colour);
+    }
+    doc.writeParagraph(QString());
+    doc.writeParagraph(QString());
+
+    doc.setFontBold(false);
+    doc.setFontSize(8);
+    for (const QString &line : listing.list1())
+        doc.writeParagraph(line);
+
+    // Asked for by this name; the output device puts an available face in
+    // its place.
+    doc.setFontName(u"Timse New Roman"_s);
+    doc.writeParagraph(QString());
+    doc.writeParagraph(QString());
+
+    doc.setFontBold(true);
+    doc.writeParagraph(u"DATI GEOMETRICI ED ELASTICI"_s);
+    doc.setFontBold(false);
+    doc.addTableRow(GeometryHeading, body(listing.grid1(), 0, listing.grid1().cols()));
+    doc.setFontSize(10);
+    dataRows(doc, listing.grid1(), GeometryData);
+
+    doc.writeParagraph(QString());
+    doc.setLeftMargin(RotationsLeft);
+    const int blockTop = doc.currentY();
+
+    title(doc, u"ROTAZIONE DEI NODI"_s);
+    doc.addTableRow(TwoColumnHeading, u"Nodo|Rotazione"_s);
+    dataRows(doc, listing.grid4(), TwoColumnData);
+
+    sideTable(doc, LoadsLeft, blockTop, u"CARICHI UNIFORMI"_s, listing.grid2(),
+              TwoColumnHeading, TwoColumnData);
+    sideTable(doc, MomentsLeft, blockTop, u"MOMENTI CONCENTRATI"_s, listing.grid3(),
+              MomentHeading, MomentData);
+
+    doc.writeParagraph(QString());
+    doc.writeParagraph(QString());
+    doc.setLeftMargin(1000);
+    doc.setCurrentX(1000);
+    title(doc, u"CARATTERISTICHE DI SOLLECITAZIONE"_s);
+    doc.writeParagraph(QString());
+
+    const TextGrid &forces = listing.grid5();
+    for (int r = 1; r < forces.rows(); ++r) {
+        const QString marker = forces.text(r, ResultsListing::MarkerColumn).trimmed();
+        if (marker == ResultsListing::SeparatorMarker)
+            doc.writeParagraph(QString());
+        else if (marker == ResultsListing::SpanTitleMarker)
+            doc.writeParagraph(forces.text(r, 0));
+        else
+            doc.addTableRow(ForceData, body(forces, r, ResultsListing::MarkerColumn));
+    }
+
+    return doc.endDocument();
+}
+
+} // namespace velbo

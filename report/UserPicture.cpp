@@ -1,0 +1,122 @@
+#include "report/UserPicture.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPen>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velbo {
+
+UserPicture::UserPicture(QSize pixels, const QColor &background)
+    : m_backgroundColor(background)
+{
+    resize(pixels);
+}
+
+void UserPicture::resize(QSize pixels)
+{
+    m_image = QImage(pixels.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    m_background = QImage();
+    m_image.fill(m_backgroundColor);
+}
+
+void UserPicture::setScale(const UserScale &scale)
+{
+    setScaleLeft(scale.left);
+    setScaleTop(scale.top);
+    setScaleWidth(scale.width);
+    setScaleHeight(scale.height);
+}
+
+void UserPicture::setScaleWidth(double width)
+{
+    if (width != 0)
+        m_scale.width = width;
+}
+
+void UserPicture::setScaleHeight(double height)
+{
+    if (height != 0)
+        m_scale.height = height;
+}
+
+QPointF UserPicture::toPixels(QPointF user) const
+{
+    return {(user.x() - m_scale.left) * m_image.width() / m_scale.width,
+            (user.y() - m_scale.top) * m_image.height() / m_scale.height};
+}
+
+void UserPicture::setPenWidth(int pixels) { m_penWidth = std::max(pixels, 1); }
+
+void UserPicture::line(QPointF from, QPointF to) { paintLines(QPolygonF{from, to}); }
+
+void UserPicture::lineTo(QPointF to) { paintLines(QPolygonF{m_current, to}); }
+
+void UserPicture::lineTo(const QPolygonF &points)
+{
+    if (points.isEmpty())
+        return;
+    QPolygonF path;
+    path.reserve(points.size() + 1);
+    path.append(m_current);
+    path.append(points);
+    paintLines(path);
+}
+
+// One painter for a whole run of lines: opening a painter on the image costs
+// more than drawing a short line.
+void UserPicture::paintLines(const QPolygonF &path)
+{
+    QPolygonF pixels;
+    pixels.reserve(path.size());
+    for (const QPointF &p : path)
+        pixels.append(toPixels(p));
+    QPainter painter(&m_image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(m_penColor, m_penWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    painter.drawPolyline(pixels);
+    m_current = path.back();
+}
+
+void UserPicture::drawText(QPointF upperLeft, const QString &text, const QFont &font)
+{
+    QPainter painter(&m_image);
+    painter.setFont(font);
+    painter.setPen(m_penColor);
+    const QPointF at = toPixels(upperLeft);
+    painter.drawText(QPointF(at.x(), at.y() + QFontMetricsF(font, &m_image).ascent()), text);
+    m_current = upperLeft;
+}
+
+QSizeF UserPicture::toUserSize(QSizeF pixels) const
+{
+    return {std::abs(pixels.width() * m_scale.width / m_image.width()),
+            std::abs(pixels.height() * m_scale.height / m_image.height())};
+}
+
+QSizeF UserPicture::textSize(const QString &text, const QFont &font) const
+{
+    const QFontMetricsF metrics(font, &m_image);
+    return toUserSize(QSizeF(metrics.horizontalAdvance(text), metrics.height()));
+}
+
+void UserPicture::clear()
+{
+    if (m_background.isNull())
+        m_image.fill(m_backgroundColor);
+    else
+        m_image = m_background;
+    m_current = QPointF();
+}
+
+void UserPicture::keepDrawingAsBackground() { m_background = m_image; }
+
+void UserPicture::removeBackground()
+{
+    m_background = QImage();
+    clear();
+}
+
+} // namespace velbo

@@ -1,0 +1,89 @@
+// The diagram report: the two pictures of a real beam composed into a print
+// document, rendered to PDF and read back as text and as a page image.
+#include "ReportFiles.h"
+#include "SheetBeams.h"
+
+#include "report/DiagramGeometry.h"
+#include "report/DiagramReport.h"
+#include "report/DiagramWindow.h"
+#include "report/PageNumbers.h"
+#include "report/PrintDocument.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace velbo;
+using namespace velbo::test;
+
+namespace {
+
+QImage picture(const BeamDiagram &diagram)
+{
+    UserPicture p(DiagramWindow::pictureSize());
+    drawDiagram(p, diagram, Qt::black);
+    return p.image();
+}
+
+bool reddish(QRgb c) { return qRed(c) > 200 && qGreen(c) < 120 && qBlue(c) < 120; }
+bool dark(QRgb c) { return qGray(c) < 100; }
+
+TEST(DiagramReport, PutsBothPicturesInTheirFramesUnderTheirCaptions)
+{
+    const BeamModel b = beam({5, 6, 4}, {10, 12, 8}, {0, 15, 0, 0}, u"Trave 2 - solaio"_s);
+    PrintDocument doc;
+    installPageNumbers(doc);
+    ASSERT_TRUE(composeDiagramReport(doc, b.title, picture(momentDiagram(b)), picture(shearDiagram(b))));
+    EXPECT_EQ(doc.pageCount(), 1);
+    EXPECT_EQ(doc.setting(), 1);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(u"diagrams.pdf"_s);
+    ASSERT_TRUE(doc.writePdf(pdf));
+
+    const QStringList pages = pdfPages(pdf);
+    ASSERT_EQ(pages.size(), 1);
+    QStringList lines;
+    for (const QString &line : pages[0].split(u'\n'))
+        if (!line.trimmed().isEmpty())
+            lines << line.simplified();
+    EXPECT_EQ(lines, (QStringList{u"Pagina 1"_s, b.title,
+                                  u"GRAFICIZZAZIONE DEL MOMENTO E TAGLIO RELATIVI AI RISULTATI DI CALCOLO"_s,
+                                  u"Diagramma del Momento"_s, u"Diagramma del Taglio"_s}));
+
+    // At 144 dpi a pixel is 10 twips.
+    const QImage page = pdfPageImage(pdf, 1, 144).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(page.isNull());
+    const QRect pictures[] = {QRect(QPoint(100, 200), QPoint(1100, 600)),
+                              QRect(QPoint(100, 700), QPoint(1100, 1100))};
+    int inside[2] = {0, 0};
+    int outside = 0;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            if (!reddish(page.pixel(x, y)))
+                continue;
+            if (pictures[0].contains(x, y))
+                ++inside[0];
+            else if (pictures[1].contains(x, y))
+                ++inside[1];
+            else
+                ++outside;
+        }
+    }
+    EXPECT_GT(inside[0], 500);
+    EXPECT_GT(inside[1], 500);
+    EXPECT_EQ(outside, 0);
+    for (const QRect &p : pictures) {
+        const int middle = p.center().y();
+        // The frame stands 100 twips (10 pixels) outside the picture on every
+        // side, leaving the picture's white edge free.
+        EXPECT_TRUE(dark(page.pixel(p.left() - 10, middle)));
+        EXPECT_TRUE(dark(page.pixel(p.right() + 10, middle)));
+        EXPECT_TRUE(dark(page.pixel(p.center().x() + 7, p.top() - 10)));
+        EXPECT_TRUE(dark(page.pixel(p.center().x() + 7, p.bottom() + 10)));
+        EXPECT_FALSE(dark(page.pixel(p.left() - 4, middle)));
+        EXPECT_FALSE(dark(page.pixel(p.left() + 3, middle)));
+    }
+}
+
+} // namespace

@@ -1,0 +1,219 @@
+// The diagram window driven on the offscreen platform: its controls, the
+// drawings shown from the persistent images, "Chiudi", and the preview and
+// print buttons working on a real preview window that prints to PDF.
+#include "ReportFiles.h"
+#include "SheetBeams.h"
+
+#include "calc/InputSheet.h"
+#include "report/DiagramWindow.h"
+#include "report/PreviewView.h"
+#include "report/PreviewWindow.h"
+#include "report/PrintDocument.h"
+#include "report/UserPictureView.h"
+#include "support/TempDataFolder.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace velbo;
+using namespace velbo::test;
+
+namespace {
+
+class DiagramWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        writeToSheet(sheet, beam({5, 6, 4}, {10, 12, 8}, {0, 15, 0, 0}, u"Trave 3"_s));
+        window = std::make_unique<DiagramWindow>(&sheet);
+        preview = std::make_unique<PreviewWindow>();
+        printToPdf();
+        window->setPreviewProvider([this] { return preview.get(); });
+        window->drawDiagrams();
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    template <typename T>
+    T *child(const QString &name)
+    {
+        T *w = window->findChild<T *>(name);
+        EXPECT_TRUE(w) << name.toStdString();
+        return w;
+    }
+
+    void click(const QString &button) { QTest::mouseClick(child<QToolButton>(button), Qt::LeftButton); }
+
+    // Every print run goes to a PDF file of its own.
+    void printToPdf()
+    {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdfFolder.filePath(u"unused.pdf"_s));
+        preview->preview()->setPrinter(std::move(printer));
+        QObject::connect(preview->preview(), &PreviewView::aboutToPrint, [this](QPrinter *p) {
+            runs << pdfFolder.filePath(u"run-%1.pdf"_s.arg(runs.size() + 1));
+            p->setOutputFileName(runs.last());
+        });
+    }
+
+    static QImage blank()
+    {
+        QImage image(DiagramWindow::pictureSize(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        return image;
+    }
+
+    TempDataFolder data;
+    InputSheet sheet;
+    QTemporaryDir pdfFolder;
+    QStringList runs;
+    std::unique_ptr<PreviewWindow> preview;
+    std::unique_ptr<DiagramWindow> window;
+};
+
+TEST_F(DiagramWindowTest, StandsAsItsLayoutSays)
+{
+    EXPECT_EQ(window->windowTitle(), u"Diagramma momento/taglio"_s);
+    EXPECT_TRUE(window->windowState() & Qt::WindowMaximized);
+    struct Control { const char16_t *name; QRect twips; };
+    const Control controls[] = {
+        {u"SSCommand8", {120, 120, 375, 375}}, {u"SSCommand7", {480, 120, 375, 375}},
+        {u"Label2", {120, 600, 5535, 255}},    {u"Picture1", {120, 840, 11775, 3390}},
+        {u"Label3", {120, 4440, 5535, 255}},   {u"Picture2", {120, 4680, 11775, 3390}}};
+    for (const Control &c : controls) {
+        const QString name = QString::fromUtf16(c.name);
+        QWidget *w = child<QWidget>(name);
+        ASSERT_TRUE(w);
+        EXPECT_EQ(w->geometry(), QRect(c.twips.x() / 15, c.twips.y() / 15, c.twips.width() / 15,
+                                       c.twips.height() / 15)) << name.toStdString();
+    }
+    for (const char16_t *name : {u"SSCommand8", u"SSCommand7"}) {
+        QToolButton *b = child<QToolButton>(QString::fromUtf16(name));
+        EXPECT_TRUE(b->text().isEmpty());
+        EXPECT_FALSE(b->icon().isNull());
+    }
+    EXPECT_EQ(DiagramWindow::pictureSize(), QSize(785, 226));
+    for (const auto &[name, text] : {std::pair{u"Label2"_s, u"DIAGRAMMA DEL MOMENTO"_s},
+                                     std::pair{u"Label3"_s, u"DIAGRAMMA DEL TAGLIO"_s}}) {
+        QLabel *label = child<QLabel>(name);
+        EXPECT_EQ(label->text(), text);
+        EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+        EXPECT_TRUE(label->font().bold());
+    }
+    QMenu *file = window->menuBar()->findChild<QMenu *>(u"mnuFile"_s);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->title(), u"&File"_s);
+    QAction *close = child<QAction>(u"mnuChiudi"_s);
+    EXPECT_EQ(close->text(), u"Chiudi"_s);
+    EXPECT_EQ(close->shortcut(), QKeySequence(Qt::Key_F1));
+}
+
+TEST_F(DiagramWindowTest, ShowsThePersistentImagesAndDrawsTheAxisInTheButtonTextColour)
+{
+    for (const auto &[name, picture] : {std::pair{u"Picture1"_s, &window->picture1()},
+                                        std::pair{u"Picture2"_s, &window->picture2()}}) {
+        EXPECT_NE(picture->image(), blank());
+        EXPECT_EQ(child<UserPictureView>(name)->grab().toImage().convertToFormat(QImage::Format_RGB32),
+                  picture->image()) << name.toStdString();
+    }
+
+    // The axis and the supports follow the palette; the curve stays red.
+    QPalette palette = window->palette();
+    palette.setColor(QPalette::ButtonText, QColor(0, 128, 0));
+    window->setPalette(palette);
+    window->drawDiagrams();
+    for (const UserPicture *picture : {&window->picture1(), &window->picture2()}) {
+        const QImage &image = picture->image();
+        const int axisRow = image.height() / 2;
+        const int x = qRound(picture->toPixels(QPointF(3.5, 0)).x());
+        EXPECT_EQ(image.pixelColor(x, axisRow), QColor(0, 128, 0));
+    }
+}
+
+TEST_F(DiagramWindowTest, DrawingAnotherBeamReplacesBothPictures)
+{
+    const QImage before = window->picture1().image();
+    writeToSheet(sheet, beam({6}, {10}, {}, u"Trave 4"_s));
+    window->drawDiagrams();
+    DiagramWindow fresh(&sheet);
+    fresh.drawDiagrams();
+    EXPECT_NE(window->picture1().image(), before);
+    EXPECT_EQ(window->picture1().image(), fresh.picture1().image());
+    EXPECT_EQ(window->picture2().image(), fresh.picture2().image());
+    EXPECT_EQ(window->momentDiagram().curve, fresh.momentDiagram().curve);
+}
+
+TEST_F(DiagramWindowTest, ChiudiOnF1ClosesAndDiscardsTheDrawings)
+{
+    QTest::keyClick(window.get(), Qt::Key_F1);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(window->picture1().image(), blank());
+    EXPECT_EQ(window->picture2().image(), blank());
+    EXPECT_TRUE(window->momentDiagram().curve.isEmpty());
+}
+
+TEST_F(DiagramWindowTest, PreviewShowsTheDiagramReportAndLeavesBothWindowsOpen)
+{
+    // The preview already shows another document: the report replaces it.
+    PrintDocument &doc = preview->document();
+    doc.startDocument();
+    doc.writeParagraph(u"Documento precedente"_s);
+    doc.newPage();
+    doc.endDocument();
+    preview->show();
+
+    click(u"SSCommand8"_s);
+    EXPECT_TRUE(preview->isVisible());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(preview->document().pageCount(), 1);
+    EXPECT_TRUE(preview->document().isComplete());
+    const QString html = preview->document().html();
+    EXPECT_FALSE(html.contains(u"Documento precedente"_s));
+    EXPECT_TRUE(html.contains(u"GRAFICIZZAZIONE DEL MOMENTO E TAGLIO RELATIVI AI RISULTATI DI CALCOLO"_s));
+    EXPECT_TRUE(html.contains(u"Trave 3"_s));
+    EXPECT_EQ(html.count(u"<img"_s), 2);
+    EXPECT_EQ(preview->pageIndicator(), u"1 di 1"_s);
+}
+
+TEST_F(DiagramWindowTest, PrintPrintsTheReportOnceAndClosesThePreview)
+{
+    click(u"SSCommand8"_s);
+    ASSERT_TRUE(preview->isVisible());
+    click(u"SSCommand7"_s);
+
+    EXPECT_FALSE(preview->isVisible());
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_EQ(runs.size(), 1);
+    const QStringList pages = pdfPages(runs[0]);
+    ASSERT_EQ(pages.size(), 1);
+    const QString text = pages[0].simplified();
+    for (const QString &expected : {u"Pagina 1"_s, u"Trave 3"_s, u"Diagramma del Momento"_s,
+                                    u"Diagramma del Taglio"_s,
+                                    u"GRAFICIZZAZIONE DEL MOMENTO E TAGLIO RELATIVI AI RISULTATI DI CALCOLO"_s})
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString();
+}
+
+TEST_F(DiagramWindowTest, WithoutAPreviewTheButtonsDoNothing)
+{
+    window->setPreviewProvider({});
+    click(u"SSCommand8"_s);
+    click(u"SSCommand7"_s);
+    EXPECT_FALSE(preview->isVisible());
+    EXPECT_EQ(preview->document().pageCount(), 0);
+    EXPECT_TRUE(runs.isEmpty());
+    EXPECT_TRUE(window->isVisible());
+}
+
+} // namespace

@@ -1,0 +1,252 @@
+// The results report composed from a real listing: rendered to PDF and read
+// back with pdftotext (lines in order, places of the side-by-side tables,
+// page numbers, nothing drawn over anything else) and exported as HTML read
+// back with Python's html.parser (one cell per value, the title escaped).
+#include "ReportFiles.h"
+#include "SheetBeams.h"
+
+#include "report/PageNumbers.h"
+#include "report/PrintDocument.h"
+#include "report/ResultsReport.h"
+
+#include <QJsonArray>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace velbo;
+using namespace velbo::test;
+
+namespace {
+
+QString simplified(const QStringList &cells) { return cells.join(u' ').simplified(); }
+
+QStringList rowCells(const TextGrid &grid, int row, int count)
+{
+    QStringList cells;
+    for (int c = 0; c < count; ++c)
+        cells << grid.text(row, c);
+    return cells;
+}
+
+// Every non-empty line of the PDF, blanks collapsed, pages one after another.
+QStringList pdfLines(const QString &pdf)
+{
+    QStringList lines;
+    for (const QString &page : pdfPages(pdf)) {
+        for (const QString &line : page.split(u'\n')) {
+            if (!line.trimmed().isEmpty())
+                lines << line.simplified();
+        }
+    }
+    return lines;
+}
+
+// The lines a report of a short beam shows, in order, from its listing:
+// the three side-by-side tables read across, row by row.
+QStringList expectedLines(const QString &title, const ResultsListing &listing)
+{
+    QStringList lines{u"Pagina 1"_s, title, u"RISULTATI DI CALCOLO"_s};
+    lines << listing.warnings();
+    for (const QString &line : listing.list1()) {
+        if (!line.trimmed().isEmpty())
+            lines << line.simplified();
+    }
+    lines << u"DATI GEOMETRICI ED ELASTICI"_s;
+    const TextGrid &g1 = listing.grid1();
+    for (int r = 1; r < g1.rows(); ++r)
+        lines << simplified(rowCells(g1, r, g1.cols()));
+    lines << u"CARICHI UNIFORMI MOMENTI CONCENTRATI ROTAZIONE DEI NODI"_s;
+    const TextGrid &loads = listing.grid2(), &moments = listing.grid3(), &rotations = listing.grid4();
+    lines << simplified(rowCells(loads, 0, 2) + rowCells(moments, 0, 2) + QStringList{u"Nodo"_s, u"Rotazione"_s});
+    for (int r = 1; r < rotations.rows(); ++r)
+        lines << simplified(rowCells(loads, r, 2) + rowCells(moments, r, 2) + rowCells(rotations, r, 2));
+    lines << u"CARATTERISTICHE DI SOLLECITAZIONE"_s;
+    const TextGrid &forces = listing.grid5();
+    for (int r = 1; r < forces.rows(); ++r) {
+        const QString marker = forces.text(r, ResultsListing::MarkerColumn);
+        if (marker == u"campata"_s)
+            lines << forces.text(r, 0);
+        else if (marker.isEmpty())
+            lines << simplified(rowCells(forces, r, 7));
+    }
+    return lines;
+}
+
+// Fails naming the first expected line not found after the ones before it.
+::testing::AssertionResult inOrder(const QStringList &lines, const QStringList &expected)
+{
+    qsizetype at = 0;
+    for (const QString &want : expected) {
+        while (at < lines.size() && lines[at] != want)
+            ++at;
+        if (at == lines.size())
+            return ::testing::AssertionFailure() << "not found in order: \"" << want.toStdString()
+                                                 << "\"\nthe PDF reads:\n" << lines.join(u'\n').toStdString();
+        ++at;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+class ResultsReport : public ::testing::Test
+{
+protected:
+    // The report of `beam`, with page numbers, written to report.pdf.
+    QString renderPdf(const BeamModel &beam)
+    {
+        PrintDocument doc;
+        installPageNumbers(doc);
+        EXPECT_TRUE(composeResultsReport(doc, beam.title, listingOf(beam)));
+        EXPECT_TRUE(doc.isComplete());
+        const QString pdf = dir.filePath(u"report.pdf"_s);
+        EXPECT_TRUE(doc.writePdf(pdf));
+        return pdf;
+    }
+
+    QTemporaryDir dir;
+};
+
+struct ShortBeam
+{
+    const char *name;
+    BeamModel beam;
+    bool warns;
+};
+
+void PrintTo(const ShortBeam &c, std::ostream *os) { *os << c.name; }
+
+class ShortBeamReport : public ResultsReport, public ::testing::WithParamInterface<ShortBeam> {};
+
+TEST_P(ShortBeamReport, ShowsTheListingLineByLineInOrder)
+{
+    const ShortBeam &c = GetParam();
+    const ResultsListing listing = listingOf(c.beam);
+    ASSERT_EQ(!listing.warnings().isEmpty(), c.warns);
+    const QStringList lines = pdfLines(renderPdf(c.beam));
+    EXPECT_TRUE(inOrder(lines, expectedLines(c.beam.title, listing)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Beams, ShortBeamReport, ::testing::Values(
+    ShortBeam{"ThreeSpansWithMoments", beam({5, 6.2, 4.5}, {10, 15.5, 8}, {0, 12, -3.5, 2}, u"Trave 1 - via Roma"_s), false},
+    // A span of length 0: the warnings stand under the heading.
+    ShortBeam{"ZeroLengthSpan", beam({5, 0, 4}, {10, 10, 10}, {}, u"Trave con campata nulla"_s), true}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(ResultsReport, SetsTheThreeSideBySideTablesAtTheirLeftEdgesOnOneLine)
+{
+    const QList<PdfPage> pages = pdfWords(renderPdf(beam({5, 6, 4}, {10, 12, 8})));
+    ASSERT_EQ(pages.size(), 1);
+    const QList<PdfWord> &words = pages[0].words;
+    // The box of the first word of a two-word title.
+    auto titleBox = [&](const QString &first, const QString &second) {
+        for (qsizetype i = 0; i + 1 < words.size(); ++i) {
+            if (words[i].text == first && words[i + 1].text == second)
+                return words[i].box;
+        }
+        ADD_FAILURE() << "no title " << first.toStdString() << ' ' << second.toStdString();
+        return QRectF();
+    };
+    const QRectF loads = titleBox(u"CARICHI"_s, u"UNIFORMI"_s);
+    const QRectF moments = titleBox(u"MOMENTI"_s, u"CONCENTRATI"_s);
+    const QRectF rotations = titleBox(u"ROTAZIONE"_s, u"DEI"_s);
+    // Twips to points: 1000, 4600 and 8400 twips.
+    EXPECT_NEAR(loads.left(), 50, 1.5);
+    EXPECT_NEAR(moments.left(), 230, 1.5);
+    EXPECT_NEAR(rotations.left(), 420, 1.5);
+    EXPECT_NEAR(loads.top(), rotations.top(), 0.5);
+    EXPECT_NEAR(moments.top(), rotations.top(), 0.5);
+}
+
+TEST_F(ResultsReport, ALongBeamRunsOverPagesEachNumberedWithNoLineOverAnother)
+{
+    const BeamModel long60 = longBeam(60);
+    const QString pdf = renderPdf(long60);
+    const QList<PdfPage> pages = pdfWords(pdf);
+    ASSERT_GE(pages.size(), 3);
+    for (qsizetype p = 0; p < pages.size(); ++p) {
+        const QList<PdfWord> &words = pages[p].words;
+        ASSERT_GE(words.size(), 2);
+        // The heading is the page's first text, at the top right.
+        EXPECT_EQ(words[0].text, u"Pagina"_s);
+        EXPECT_EQ(words[1].text, QString::number(p + 1));
+        EXPECT_GT(words[0].box.left(), 9500 / 20.0 - 1);
+        EXPECT_LT(words[0].box.top(), 500 / 20.0 + 1);
+        // Words of different lines never cover one another (the tables that
+        // stand side by side, continued over pages, included).
+        for (qsizetype i = 0; i < words.size(); ++i) {
+            const QRectF a = words[i].box.adjusted(0.5, 0.5, -0.5, -0.5);
+            for (qsizetype j = i + 1; j < words.size(); ++j) {
+                const QRectF b = words[j].box.adjusted(0.5, 0.5, -0.5, -0.5);
+                if (std::abs(a.center().y() - b.center().y()) > 1)
+                    EXPECT_FALSE(a.intersects(b))
+                        << "page " << p + 1 << ": \"" << words[i].text.toStdString() << "\" over \""
+                        << words[j].text.toStdString() << '"';
+            }
+        }
+    }
+
+    // Every span under its title, in order, the last one whole.
+    const QStringList lines = pdfLines(pdf);
+    QStringList titles;
+    for (int i = 1; i <= 60; ++i)
+        titles << u"CAMPATA %1"_s.arg(i);
+    EXPECT_EQ(lines.filter(QRegularExpression(u"^CAMPATA \\d+$"_s)), titles);
+    const ResultsListing listing = listingOf(long60);
+    const TextGrid &forces = listing.grid5();
+    const int last = forces.rows() - 5;
+    EXPECT_TRUE(inOrder(lines, {u"CAMPATA 60"_s, simplified(rowCells(forces, last + 1, 7)),
+                                simplified(rowCells(forces, last + 2, 7)),
+                                simplified(rowCells(forces, last + 3, 7))}));
+}
+
+TEST_F(ResultsReport, ExportsEveryValueInACellOfItsOwnAndTheTitleAsPlainText)
+{
+    const QString title = u"<b>Trave & \"A\"</b>"_s;
+    const BeamModel b = beam({5, 6.2, 4.5}, {10, 15.5, 8}, {0, 12, -3.5, 2}, title);
+    const ResultsListing listing = listingOf(b);
+    PrintDocument doc;
+    installPageNumbers(doc);
+    const QString file = dir.filePath(u"Doc.htm"_s);
+    doc.setExportFile(file);
+    ASSERT_TRUE(composeResultsReport(doc, title, listing));
+
+    const QJsonObject html = htmlStructure(file);
+    EXPECT_EQ(html[u"charset"_s].toString().toLower(), u"utf-8"_s);
+    EXPECT_FALSE(html[u"tags"_s].toArray().contains(u"b"_s));
+    const QJsonArray blocks = html[u"blocks"_s].toArray();
+    ASSERT_FALSE(blocks.isEmpty());
+    EXPECT_EQ(blocks[0][u"text"_s].toString(), title);
+
+    // The rows of every table in the order written, each cell its own <td>.
+    QList<QStringList> expected;
+    auto rows = [&](const TextGrid &grid, int from, int count) {
+        for (int r = from; r < grid.rows(); ++r)
+            expected << rowCells(grid, r, count);
+    };
+    rows(listing.grid1(), 0, 7);
+    expected << QStringList{u"Nodo"_s, u"Rotazione"_s};
+    rows(listing.grid4(), 1, 2);
+    rows(listing.grid2(), 0, 2);
+    rows(listing.grid3(), 0, 2);
+    const TextGrid &forces = listing.grid5();
+    for (int r = 1; r < forces.rows(); ++r) {
+        if (forces.text(r, ResultsListing::MarkerColumn).isEmpty())
+            expected << rowCells(forces, r, 7);
+    }
+    QList<QStringList> found;
+    for (const QJsonValue &block : blocks) {
+        if (block[u"kind"_s].toString() != u"table"_s)
+            continue;
+        for (const QJsonValue &row : block[u"rows"_s].toArray()) {
+            QStringList cells;
+            for (const QJsonValue &cell : row.toArray())
+                cells << cell[u"text"_s].toString();
+            found << cells;
+        }
+    }
+    EXPECT_EQ(found, expected);
+}
+
+} // namespace
