@@ -5,6 +5,12 @@
 #include "app/Hourglass.h"
 #include "app/Paths.h"
 #include "app/Prompter.h"
+#include "calc/InputSheet.h"
+#include "calc/ResultsWindow.h"
+#include "editor/BeamEditor.h"
+#include "report/DiagramWindow.h"
+#include "report/PreviewWindow.h"
+#include "report/ResultsReport.h"
 #include "sites/CantiereWindow.h"
 #include "store/Database.h"
 #include "store/Maintenance.h"
@@ -30,7 +36,10 @@ void releaseRecordSets(QWidget *window)
 }
 } // namespace
 
-Workspace::Workspace(QObject *parent) : QObject(parent) { g_current = this; }
+Workspace::Workspace(QObject *parent) : QObject(parent), m_sheet(std::make_unique<InputSheet>())
+{
+    g_current = this;
+}
 
 Workspace::~Workspace()
 {
@@ -179,8 +188,99 @@ void Workspace::exitProgram()
 
 void Workspace::openBeam(CantiereWindow &from)
 {
-    if (m_beamOpener)
+    if (m_beamOpener) {
         m_beamOpener(from);
+        return;
+    }
+    editor(true)->openFrom(from);
+}
+
+InputSheet &Workspace::inputSheet() { return *m_sheet; }
+
+BeamEditor *Workspace::editor(bool create)
+{
+    auto *w = qobject_cast<BeamEditor *>(window(Role::Editor));
+    if (!w && create) {
+        w = new BeamEditor(this);
+        registerWindow(Role::Editor, w);
+    }
+    return w;
+}
+
+ResultsWindow *Workspace::resultsWindow(bool create)
+{
+    auto *w = qobject_cast<ResultsWindow *>(window(Role::Results));
+    if (!w && create) {
+        w = new ResultsWindow;
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        connect(w, &ResultsWindow::printRequested, this, &Workspace::printResults);
+        connect(w, &ResultsWindow::previewRequested, this, &Workspace::previewResults);
+        connect(w, &ResultsWindow::diagramsRequested, this, &Workspace::showDiagrams);
+        registerWindow(Role::Results, w);
+    }
+    return w;
+}
+
+DiagramWindow *Workspace::diagramWindow(bool create)
+{
+    auto *w = qobject_cast<DiagramWindow *>(window(Role::Diagram));
+    if (!w && create) {
+        w = new DiagramWindow(m_sheet.get());
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->setPreviewProvider([this] { return previewWindow(true); });
+        registerWindow(Role::Diagram, w);
+    }
+    return w;
+}
+
+PreviewWindow *Workspace::previewWindow(bool create)
+{
+    auto *w = qobject_cast<PreviewWindow *>(window(Role::Preview));
+    if (!w && create) {
+        w = new PreviewWindow;
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        registerWindow(Role::Preview, w);
+    }
+    return w;
+}
+
+void Workspace::runCalculation()
+{
+    if (BeamEditor *e = editor(false))
+        e->RunCalculation();
+}
+
+void Workspace::showDiagrams()
+{
+    Hourglass busy;
+    runCalculation();
+    DiagramWindow *d = diagramWindow(true);
+    d->drawDiagrams();
+    d->showMaximized();
+    d->raise();
+}
+
+void Workspace::previewResults()
+{
+    ResultsWindow *results = resultsWindow(false);
+    if (!results)
+        return;
+    Hourglass busy;
+    PreviewWindow *preview = previewWindow(true);
+    composeResultsReport(preview->document(), m_sheet->title(), results->listing());
+    preview->showMaximized();
+    preview->raise();
+}
+
+void Workspace::printResults()
+{
+    ResultsWindow *results = resultsWindow(false);
+    if (!results)
+        return;
+    Hourglass busy;
+    PreviewWindow *preview = previewWindow(true);
+    composeResultsReport(preview->document(), m_sheet->title(), results->listing());
+    preview->printDocument();
 }
 
 } // namespace velbo

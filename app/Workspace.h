@@ -20,6 +20,11 @@ namespace velbo {
 
 class Database;
 class CantiereWindow;
+class BeamEditor;
+class DiagramWindow;
+class InputSheet;
+class PreviewWindow;
+class ResultsWindow;
 
 class Workspace : public QObject
 {
@@ -61,10 +66,31 @@ public:
     // Ends the program.
     void exitProgram();
 
-    // Who opens a beam in the editor: set by the editor when it is built in.
+    // Opens the main window's current beam in the editor (created when
+    // needed).  A test may put its own opener in place.
     using BeamOpener = std::function<void(CantiereWindow &)>;
     void setBeamOpener(BeamOpener opener) { m_beamOpener = std::move(opener); }
     void openBeam(CantiereWindow &from);
+
+    // The windows other than the main one; created hidden on first use when
+    // `create` is set, nullptr otherwise.
+    BeamEditor *editor(bool create = false);
+    ResultsWindow *resultsWindow(bool create = false);
+    DiagramWindow *diagramWindow(bool create = false);
+    PreviewWindow *previewWindow(bool create = false);
+
+    // The beam of the last calculation.
+    InputSheet &inputSheet();
+
+    // Runs the calculation for the beam open in the editor; nothing when the
+    // editor is closed.
+    void runCalculation();
+    // Recalculates, redraws both diagrams and shows the diagram window.
+    void showDiagrams();
+    // The results report or the diagram report into the preview, then shown
+    // or printed.
+    void previewResults();
+    void printResults();
 
     bool closingForMaintenance() const { return m_maintenance; }
 
@@ -79,6 +105,7 @@ private:
     QString m_dbError;
     std::map<Role, QPointer<QWidget>> m_windows;
     BeamOpener m_beamOpener;
+    std::unique_ptr<InputSheet> m_sheet;
     bool m_maintenance = false;
 };
 

@@ -173,7 +173,8 @@ void compact(const QString &file, const QString &newFile)
                                    "e ripetere l'operazione.")
                         .arg(QDir::toNativeSeparators(newFile)));
     {
-        Connection db(file, SQLITE_OPEN_READONLY);
+        // Read-write, so that a journal left by a crash is rolled back first.
+        Connection db(file, SQLITE_OPEN_READWRITE);
         sqlite::Statement vacuum(db.get(), QStringLiteral("VACUUM INTO ?1"));
         vacuum.bind(1, QVariant(newFile));
         try {
@@ -198,7 +199,7 @@ void compactInPlace(const QString &dataFile, const QString &copyFile)
 bool isIntact(const QString &file)
 {
     try {
-        Connection db(file, SQLITE_OPEN_READONLY);
+        Connection db(file, SQLITE_OPEN_READWRITE); // rolls back a crash's journal
         return integrityOk(db.get());
     } catch (const Error &) {
         return false;
@@ -221,7 +222,7 @@ RepairResult repair(const QString &file)
         schema::create(to.get());
         sqlite::exec(to.get(), QStringLiteral("BEGIN"));
         try {
-            Connection from(file, SQLITE_OPEN_READONLY);
+            Connection from(file, SQLITE_OPEN_READWRITE);
             for (const TableDef &t : schema::tables())
                 result.recordsKept += salvageTable(from.get(), to.get(), t);
         } catch (const Error &) {

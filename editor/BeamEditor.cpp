@@ -1,0 +1,609 @@
+#include "editor/BeamEditor.h"
+
+#include "app/Artwork.h"
+#include "app/DataGrid.h"
+#include "app/FieldDelegate.h"
+#include "app/Hourglass.h"
+#include "app/Numbers.h"
+#include "app/Prompter.h"
+#include "app/StepRunner.h"
+#include "app/Twips.h"
+#include "app/Workspace.h"
+#include "calc/InputSheet.h"
+#include "calc/ResultsListing.h"
+#include "calc/ResultsWindow.h"
+#include "calc/Solver.h"
+#include "editor/SheetAssembly.h"
+#include "editor/SketchMarkers.h"
+#include "report/UserPictureView.h"
+#include "sites/CantiereWindow.h"
+#include "store/Database.h"
+#include "store/RecordSet.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QToolButton>
+
+namespace velbo {
+
+namespace {
+
+QPixmap arrowPicture()
+{
+    QPixmap pm(32, 32);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(QColor(0, 0, 160));
+    p.drawPolygon(QPolygonF({QPointF(16, 1), QPointF(28, 15), QPointF(20, 15), QPointF(20, 31),
+                             QPointF(12, 31), QPointF(12, 15), QPointF(4, 15)}));
+    return pm;
+}
+
+QPixmap bandPicture()
+{
+    QPixmap pm(49, 14);
+    pm.fill(Qt::white);
+    QPainter p(&pm);
+    for (int x = 1; x < 48; x += 4)
+        p.fillRect(QRect(x, 1, 2, 12), Qt::red);
+    p.setPen(Qt::black);
+    p.drawRect(0, 0, 48, 13);
+    return pm;
+}
+
+struct Hint { const char *name; const char16_t *text; };
+const Hint kHints[] = {
+    {"SSCommand2", u"Aggiunge nuova campata"}, {"SSCommand3", u"Salva modifiche"},
+    {"SSCommand1", u"Elimina campata"},        {"SSCommand5", u"Riordina database"},
+    {"SSCommand13", u"Pulisce disegno"},       {"SSCommand12", u"Attiva grid di riferimento"},
+    {"SSCommand7", u"Mostra diagrammi Momento e Taglio"},
+    {"SSCommand6", u"Mostra risultati di calcolo"}, {"SSCommand8", u"Disegna velbo"},
+};
+
+} // namespace
+
+BeamEditor::BeamEditor(Workspace *workspace, QWidget *parent)
+    : QMainWindow(parent),
+      m_workspace(workspace),
+      m_spans(new RecordSet(this)),
+      m_supports(new RecordSet(this)),
+      m_beam(new RecordSet(this)),
+      m_records(*m_spans, *m_supports),
+      m_picture(twips::rect(0, 0, 11790, 5190).size())
+{
+    setObjectName(QStringLiteral("frmVelbo"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    // The layout is measured for a small sans-serif face; a larger desktop
+    // font would clip the captions.
+    QFont small = font();
+    small.setPointSizeF(8);
+    setFont(small);
+    m_sketchState.font = QFont(QStringLiteral("MS Sans Serif"));
+    m_sketchState.font.setPointSizeF(8.25);
+
+    auto *central = new QWidget(this);
+    central->setMouseTracking(true);
+    central->installEventFilter(this);
+    setCentralWidget(central);
+    buildToolbar(central);
+    buildGrids(central);
+    buildUnits(central);
+    buildSketch(central);
+    buildMenus();
+
+    resize(twips::toPixels(12120), twips::toPixels(9120));
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect s = screen->availableGeometry();
+        move(s.x() + (s.width() - width()) / 2, s.y() + (s.height() - height()) / 2);
+    }
+
+    Database *db = workspace ? workspace->database() : nullptr;
+    for (RecordSet *set : {m_spans, m_supports, m_beam})
+        set->setDatabase(db);
+    m_records.setAfterRequery([this] { Command2(); });
+    StepRunner step;
+    step([&] { m_spans->open(QStringLiteral("Campate")); });
+    step([&] { m_supports->open(QStringLiteral("Appoggio")); });
+    Command2();
+}
+
+BeamEditor::~BeamEditor() = default;
+
+void BeamEditor::onCommand(QAbstractButton *button, void (BeamEditor::*command)())
+{
+    connect(button, &QAbstractButton::clicked, this, [this, command] {
+        DataGrid::commitAllOpenEditors();
+        (this->*command)();
+    });
+}
+
+void BeamEditor::buildToolbar(QWidget *central)
+{
+    auto tool = [&](const char *name, const QIcon &icon, int x, void (BeamEditor::*command)()) {
+        auto *b = new QToolButton(central);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setIcon(icon);
+        b->setIconSize(QSize(20, 20));
+        b->setGeometry(twips::rect(x, 0, 375, 375));
+        b->installEventFilter(this);
+        onCommand(b, command);
+        return b;
+    };
+    tool("SSCommand2", artwork::newPage(), 120, &BeamEditor::addSpan);
+    tool("SSCommand3", artwork::diskette(), 480, &BeamEditor::save);
+    tool("SSCommand1", artwork::cross(), 840, &BeamEditor::deleteSpan);
+    tool("SSCommand5", artwork::curvedArrow(), 1200, &BeamEditor::requeryLists);
+    tool("SSCommand13", artwork::emptySquare(), 6600, &BeamEditor::clearSketch);
+    tool("SSCommand12", artwork::gridIcon(), 6960, &BeamEditor::drawGrid);
+    tool("SSCommand7", artwork::zigZag(), 7680, &BeamEditor::showDiagrams);
+    tool("SSCommand6", artwork::table(), 8040, &BeamEditor::showResults);
+
+    m_showLoad = new QCheckBox(QStringLiteral("Visualizza Carico"), central);
+    m_showLoad->setObjectName(QStringLiteral("Check1"));
+    m_showLoad->setGeometry(twips::rect(8640, 0, 1572, 252).adjusted(0, 0, 8, 4));
+    connect(m_showLoad, &QCheckBox::toggled, this, [this](bool on) { valueVisible(on); });
+
+    auto *draw = new QPushButton(QStringLiteral("Ridisegna Velbo"), central);
+    draw->setObjectName(QStringLiteral("SSCommand8"));
+    draw->setGeometry(twips::rect(10440, 0, 1455, 375));
+    draw->installEventFilter(this);
+    onCommand(draw, &BeamEditor::drawSketch);
+
+    m_status = new QLabel(central);
+    m_status->setObjectName(QStringLiteral("SSPanel11"));
+    m_status->setGeometry(twips::rect(120, 480, 11775, 255));
+    m_status->setFrameShape(QFrame::Panel);
+    m_status->setFrameShadow(QFrame::Sunken);
+}
+
+void BeamEditor::buildGrids(QWidget *central)
+{
+    auto title = [&](const QString &text, QRect place) {
+        auto *l = new QLabel(text, central);
+        l->setGeometry(place.x(), place.y(), place.width(), 18);
+        l->setAlignment(Qt::AlignCenter);
+        l->setAutoFillBackground(true);
+        l->setFrameShape(QFrame::Box);
+        QPalette p = l->palette();
+        p.setColor(QPalette::Window, QColor(0, 0, 128));
+        p.setColor(QPalette::WindowText, Qt::white);
+        l->setPalette(p);
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(f);
+    };
+    const QRect spans = twips::rect(120, 840, 8535, 1815);
+    const QRect supports = twips::rect(8760, 840, 2055, 1815);
+    title(QStringLiteral("CAMPATE"), spans);
+    title(QStringLiteral("Momento appoggio"), supports);
+
+    m_spanGrid = new DataGrid(central);
+    m_spanGrid->setObjectName(QStringLiteral("DBGrid1"));
+    m_spanGrid->setGeometry(spans.adjusted(0, 17, 0, 0));
+    m_spanGrid->setRecordSet(m_spans);
+    m_spanGrid->setMouseTracking(true);
+    m_spanGrid->viewport()->installEventFilter(this);
+    m_supportGrid = new DataGrid(central);
+    m_supportGrid->setObjectName(QStringLiteral("DBGrid2"));
+    m_supportGrid->setGeometry(supports.adjusted(0, 17, 0, 0));
+    m_supportGrid->setRecordSet(m_supports);
+    m_supportGrid->horizontalHeader()->setMinimumHeight(2 * fontMetrics().height() + 6);
+    m_supportGrid->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
+
+    connect(m_spanGrid, &DataGrid::currentCellChanged, this, &BeamEditor::spanCellChanged);
+    connect(m_supportGrid, &DataGrid::currentCellChanged, this, &BeamEditor::supportCellChanged);
+    auto relayout = [this] { Command2(); };
+    connect(m_spanGrid->model(), &QAbstractItemModel::modelReset, this, relayout);
+    connect(m_supportGrid->model(), &QAbstractItemModel::modelReset, this, relayout);
+    auto count = [this] { m_text10 = QString::number(m_spans->isOpen() ? m_spans->recordCount() : 0); };
+    connect(m_spans, &RecordSet::currentChanged, this, count);
+    connect(m_spans, &RecordSet::recordsReset, this, count);
+}
+
+void BeamEditor::buildUnits(QWidget *central)
+{
+    m_modulusLabel = new QLabel(QStringLiteral("Elasticità N/mm2"), central);
+    m_modulusLabel->setObjectName(QStringLiteral("Label2"));
+    m_modulusLabel->setGeometry(twips::rect(120, 2760, 1335, 255).adjusted(0, 0, 12, 0));
+    m_modulus = new QLineEdit(central);
+    m_modulus->setObjectName(QStringLiteral("Text9"));
+    m_modulus->setGeometry(twips::rect(1560, 2760, 732, 288).adjusted(0, 0, 16, 0));
+    m_modulus->setValidator(new MeasureValidator(m_modulus));
+    auto *system = new QLabel(QStringLiteral("Sistema Misurazione"), central);
+    system->setObjectName(QStringLiteral("Label3"));
+    system->setGeometry(twips::rect(4920, 2760, 1575, 255).adjusted(0, 0, 16, 0));
+    m_international = new QRadioButton(QStringLiteral("Internazionale "), central);
+    m_international->setObjectName(QStringLiteral("Option1"));
+    m_international->setGeometry(twips::rect(6840, 2760, 1332, 192).adjusted(0, -2, 16, 4));
+    m_technical = new QRadioButton(QStringLiteral("Tecnico "), central);
+    m_technical->setObjectName(QStringLiteral("Option2"));
+    m_technical->setGeometry(twips::rect(8280, 2760, 1212, 192).adjusted(0, -2, 16, 4));
+    m_international->setChecked(true);
+    connect(m_international, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            optionSelected(2);
+    });
+    connect(m_technical, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            optionSelected(1);
+    });
+}
+
+void BeamEditor::buildSketch(QWidget *central)
+{
+    m_sketch = new UserPictureView(central);
+    m_sketch->setObjectName(QStringLiteral("Picture1"));
+    m_sketch->setGeometry(twips::rect(120, 3120, 11790, 5190));
+    m_sketch->setPicture(&m_picture);
+
+    m_arrow = new QLabel(m_sketch);
+    m_arrow->setObjectName(QStringLiteral("Image1"));
+    m_arrow->setPixmap(arrowPicture());
+    m_arrow->setFixedSize(twips::toPixels(480), twips::toPixels(480));
+    m_arrow->setScaledContents(true);
+    m_arrow->hide();
+    m_band = new QLabel(m_sketch);
+    m_band->setObjectName(QStringLiteral("Image2"));
+    m_band->setPixmap(bandPicture());
+    m_band->setScaledContents(true);
+    m_band->setGeometry(0, 0, 49, twips::toPixels(168));
+    m_label = new QLabel(m_sketch);
+    m_label->setObjectName(QStringLiteral("Label1"));
+    m_label->setFrameShape(QFrame::Box);
+    m_label->setAutoFillBackground(true);
+    QPalette p = m_label->palette();
+    p.setColor(QPalette::Window, QColor(255, 255, 192));
+    m_label->setPalette(p);
+    m_label->move(0, 0);
+    m_label->adjustSize();
+}
+
+void BeamEditor::buildMenus()
+{
+    QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
+    QAction *main = file->addAction(QStringLiteral("Gestione Cantiere"));
+    main->setObjectName(QStringLiteral("mnuGestioneCantiere"));
+    connect(main, &QAction::triggered, this, [this] {
+        DataGrid::commitAllOpenEditors();
+        if (m_workspace)
+            m_workspace->showMainWindow();
+    });
+    QAction *close = file->addAction(QStringLiteral("Chiudi"));
+    close->setObjectName(QStringLiteral("mnuChiudi"));
+    close->setShortcut(QKeySequence(Qt::Key_F1));
+    connect(close, &QAction::triggered, this, [this] { this->close(); });
+}
+
+bool BeamEditor::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Enter) {
+        for (const Hint &h : kHints)
+            if (watched->objectName() == QLatin1String(h.name))
+                m_status->setText(QString::fromUtf16(h.text));
+    } else if (event->type() == QEvent::MouseMove &&
+               (watched == centralWidget() || watched == m_spanGrid->viewport())) {
+        m_status->clear();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// --- opening ---------------------------------------------------------------
+
+void BeamEditor::openFrom(CantiereWindow &main)
+{
+    openBeam(main.currentSiteId(), main.currentSiteName(), main.currentBeamId(),
+             main.currentBeamField(u"Descrizione"), main.currentBeamField(u"SistemaMis"),
+             main.currentBeamField(u"ModElast"));
+}
+
+void BeamEditor::openBeam(qint64 siteId, const QString &siteName, qint64 beamId,
+                          const QString &beamName, const QString &unitSystem, const QString &modulus)
+{
+    StepRunner step;
+    m_records.setOpenBeam(siteId, beamId);
+    step([&] {
+        m_spans->open(QStringLiteral("Select * from Campate where ID_Velbo = %1 order by CampataN").arg(beamId));
+    });
+    step([&] {
+        m_supports->open(QStringLiteral("Select * from Appoggio where ID_Velbo = %1 order by NumAppoggio").arg(beamId));
+    });
+    step([&] { m_beam->open(RecordSource::where(u"Velbo", u"ID", beamId)); });
+    Command2();
+    setWindowTitle(QStringLiteral("CANTIERE: ") + siteName + QStringLiteral("         DESCRIZIONE: ") + beamName);
+    RedrawSketch();
+
+    // A beam stored in neither system (never opened) is taken as
+    // international: there is nothing to convert it from.
+    const int stored = int(leadingNumber(unitSystem));
+    setText8(stored == 1 ? QStringLiteral("1") : QStringLiteral("2"));
+    setText9(modulus);
+    m_international->setChecked(true); // converts a technical beam and stores it
+    applyUnitCaptions();
+    const double e = readMeasure(Text9());
+    if (e == 0)
+        setText9(QStringLiteral("25000")); // only when no modulus is stored
+    show();
+    raise();
+    activateWindow();
+}
+
+// --- units -------------------------------------------------------------------
+
+void BeamEditor::setText8(const QString &text)
+{
+    m_units.text8 = text;
+    const double v = leadingNumber(text);
+    if (v == 2)
+        m_international->setChecked(true);
+    else if (v == 1)
+        m_technical->setChecked(true);
+}
+
+QString BeamEditor::Text9() const { return m_modulus->text(); }
+
+void BeamEditor::setText9(const QString &text) { m_modulus->setText(text); }
+
+void BeamEditor::optionSelected(int system)
+{
+    if (m_switching)
+        return;
+    m_switching = true;
+    m_units.text9 = Text9();
+    const bool ok = unitswitch::switchTo(system, m_records, *m_beam, m_units);
+    if (ok) {
+        setText9(m_units.text9);
+    } else {
+        // Nothing was converted: the option goes back to the stored system.
+        (leadingNumber(m_units.text8) == 1 ? m_technical : m_international)->setChecked(true);
+    }
+    applyUnitCaptions();
+    m_switching = false;
+}
+
+void BeamEditor::applyUnitCaptions()
+{
+    const bool technical = m_technical->isChecked();
+    m_modulusLabel->setText(technical ? QStringLiteral("Elasticità Kg/cm2")
+                                      : QStringLiteral("Elasticità N/mm2"));
+    Command2();
+}
+
+// --- layout and records ----------------------------------------------------------
+
+void BeamEditor::Command2()
+{
+    const bool technical = m_technical && m_technical->isChecked();
+    for (int c : {0, 1, 2, 10, 11})
+        m_spanGrid->setColumnHidden(c, true);
+    const char16_t *captions[] = {u"N.", u"Luce (m)", u"Larg anima (cm)", u"Alt totale (cm)",
+                                  u"Sporg ala (cm)", u"Spess ala (cm)"};
+    for (int c = 3; c <= 8; ++c)
+        m_spanGrid->setColumnCaption(c, QString::fromUtf16(captions[c - 3]));
+    m_spanGrid->setColumnCaption(9, technical ? QStringLiteral("Carico t/m") : QStringLiteral("Carico kN/m"));
+    m_supportGrid->setColumnCaption(3, technical ? QStringLiteral("tm") : QStringLiteral("kNm"));
+    m_spanGrid->setColumnWidth(3, 50);
+    for (int c = 4; c <= 9; ++c)
+        m_spanGrid->setColumnWidth(c, 80);
+    m_spanGrid->setColumnDisplayMask(4, QStringLiteral("##############0.00"));
+    for (int c : {0, 1, 4, 5})
+        m_supportGrid->setColumnHidden(c, true);
+    m_supportGrid->setColumnWidth(2, 50);
+    m_supportGrid->setColumnWidth(3, 50);
+    m_supportGrid->setColumnCaption(2, QStringLiteral("Appoggio N°"));
+}
+
+void BeamEditor::Command1()
+{
+    m_records.check();
+}
+
+void BeamEditor::Renumber() { m_records.renumber(); }
+
+void BeamEditor::addSpan()
+{
+    m_editMode = QStringLiteral("Addnew");
+    {
+        Hourglass busy;
+        m_records.addSpan();
+        m_sketchState.addingSpan = true;
+        refreshSketch();
+        m_sketchState.addingSpan = false;
+    }
+    m_editMode.clear();
+}
+
+void BeamEditor::save()
+{
+    Hourglass busy;
+    m_records.commitPending();
+    Command1();
+    refreshSketch();
+}
+
+void BeamEditor::deleteSpan()
+{
+    const int position = m_spans->absolutePosition();
+    if (position < 0 || position >= m_supports->recordCount())
+        return; // no current span, or no support beside it
+    if (!Prompter::instance().askYesNo(QStringLiteral("Eliminare questa campata ")))
+        return;
+    m_records.deleteSpan(position);
+    refreshSketch();
+}
+
+void BeamEditor::requeryLists()
+{
+    Hourglass busy;
+    StepRunner step;
+    step([&] { m_records.requerySpans(); });
+    step([&] { m_records.requerySupports(); });
+}
+
+void BeamEditor::writeBack()
+{
+    m_records.commitPending();
+    StepRunner step;
+    step([&] {
+        m_beam->edit();
+        m_beam->setField(u"SistemaMis", Text8());
+        m_beam->setField(u"ModElast", Text9());
+        m_beam->update();
+    });
+    if (step.failed())
+        StepRunner()([&] { m_beam->cancelUpdate(); });
+}
+
+void BeamEditor::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow()) {
+        m_spanGrid->commitPendingEdit();
+        m_supportGrid->commitPendingEdit();
+        writeBack();
+    }
+}
+
+void BeamEditor::closeEvent(QCloseEvent *event)
+{
+    m_spanGrid->commitPendingEdit();
+    m_supportGrid->commitPendingEdit();
+    writeBack();
+    event->accept();
+}
+
+// --- calculation ------------------------------------------------------------------
+
+void BeamEditor::RunCalculation()
+{
+    if (!m_workspace || !m_spans->database())
+        return;
+    ResultsWindow *results = m_workspace->resultsWindow(true);
+    results->clearList();
+    QString title;
+    StepRunner()([&] { title = m_beam->field(u"Descrizione"); });
+    InputSheet &sheet = m_workspace->inputSheet();
+    assembleSheet(sheet, m_records, SheetTexts{title, Text10(), Text9(), Text8()});
+    ResultsListing listing;
+    const BeamModel model = sheet.readBack();
+    listing.fill(model, solve(model));
+    results->fill(listing);
+}
+
+void BeamEditor::showResults()
+{
+    Hourglass busy;
+    RunCalculation();
+    if (ResultsWindow *results = m_workspace ? m_workspace->resultsWindow(false) : nullptr)
+        results->showResults();
+}
+
+void BeamEditor::showDiagrams()
+{
+    Hourglass busy;
+    RunCalculation();
+    if (m_workspace)
+        m_workspace->showDiagrams();
+}
+
+// --- sketch ------------------------------------------------------------------------
+
+void BeamEditor::RedrawSketch() { refreshSketch(); }
+
+void BeamEditor::drawSketch() { refreshSketch(); }
+
+void BeamEditor::refreshSketch()
+{
+    m_arrow->show();
+    sketch::draw(m_records, m_picture, m_sketchState);
+    m_status->setText(m_sketchState.status);
+    m_sketch->update();
+}
+
+void BeamEditor::drawGrid()
+{
+    m_showLoad->setChecked(false);
+    valueVisible(false);
+    m_arrow->hide();
+    {
+        Hourglass busy;
+        sketch::drawGrid(m_records, m_picture, m_sketchState);
+    }
+    m_sketch->update();
+}
+
+void BeamEditor::clearSketch()
+{
+    m_showLoad->setChecked(false);
+    valueVisible(false);
+    m_picture.removeBackground();
+    m_arrow->hide();
+    m_sketch->update();
+}
+
+void BeamEditor::valueVisible(bool visible)
+{
+    m_band->setVisible(visible);
+    m_label->setVisible(visible);
+}
+
+QSizeF BeamEditor::userSize(QSize pixels) const { return m_picture.toUserSize(QSizeF(pixels)); }
+
+void BeamEditor::placeMarker(QWidget *marker, QPointF userTopLeft)
+{
+    marker->move(m_picture.toPixels(userTopLeft).toPoint());
+}
+
+void BeamEditor::spanCellChanged(int, int column)
+{
+    QString x1, x2, load;
+    StepRunner step;
+    step([&] { x1 = m_spans->field(u"X1"); });
+    step([&] { x2 = m_spans->field(u"x2"); });
+    step([&] { load = m_spans->field(u"Carico"); });
+    m_label->setText(QStringLiteral("  ") + load);
+    m_label->adjustSize();
+    const auto p = markers::forSpan(column, x1, x2, Text15(), load, userSize(m_arrow->size()),
+                                    userSize(m_band->size()).height(), userSize(m_label->size()));
+    valueVisible(p.showValue);
+    placeMarker(m_arrow, *p.arrow);
+    const QPoint band = m_picture.toPixels(*p.band).toPoint();
+    const int width = qRound(std::abs(*p.bandWidth) * m_picture.size().width() / m_picture.scale().width);
+    m_band->setGeometry(band.x(), band.y(), std::max(width, 1), m_band->height());
+    placeMarker(m_label, *p.label);
+}
+
+void BeamEditor::supportCellChanged(int, int column)
+{
+    QString x, y, moment;
+    StepRunner step;
+    step([&] { x = m_supports->field(u"PosX"); });
+    step([&] { y = m_supports->field(u"PosY"); });
+    step([&] { moment = m_supports->field(u"Momento"); });
+    m_band->hide();
+    const auto p = markers::forSupport(column, x, y, moment, userSize(m_arrow->size()),
+                                       userSize(m_label->size()));
+    valueVisible(p.showValue);
+    if (p.arrow)
+        placeMarker(m_arrow, *p.arrow);
+    if (p.band) {
+        const QPoint band = m_picture.toPixels(*p.band).toPoint();
+        m_band->setGeometry(band.x(), band.y(), m_label->width(), m_band->height());
+    }
+    if (p.label)
+        placeMarker(m_label, *p.label);
+    m_label->setText(p.labelText);
+    m_label->adjustSize();
+}
+
+} // namespace velbo

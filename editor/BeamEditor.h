@@ -1,0 +1,136 @@
+// The beam editor: one beam's spans and support moments in two editable
+// grids, its modulus and unit system, and its sketch.
+//
+// The editor works on the beam it was opened on until another beam is
+// opened.  It keeps the beam's records numbered and paired through its
+// commands; typed values are stored by its save, when another window of the
+// program becomes active and when it is closed, together with the beam's
+// unit system and modulus.
+#pragma once
+
+#include "editor/BeamRecords.h"
+#include "editor/Sketch.h"
+#include "editor/UnitSwitch.h"
+#include "report/UserPicture.h"
+
+#include <QMainWindow>
+#include <QStringList>
+
+class QAbstractButton;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+
+namespace velbo {
+
+class CantiereWindow;
+class DataGrid;
+class RecordSet;
+class UserPictureView;
+class Workspace;
+
+class BeamEditor : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit BeamEditor(Workspace *workspace, QWidget *parent = nullptr);
+    ~BeamEditor() override;
+
+    // Opens the current beam of the main window (its steps after the
+    // registration check).
+    void openFrom(CantiereWindow &main);
+    // The same with the beam's values given.
+    void openBeam(qint64 siteId, const QString &siteName, qint64 beamId, const QString &beamName,
+                  const QString &unitSystem, const QString &modulus);
+
+    // Operations for other windows.
+    void RunCalculation();
+    void RedrawSketch();
+
+    // Commands.
+    void addSpan();         // SSCommand2
+    void save();            // SSCommand3
+    void deleteSpan();      // SSCommand1
+    void requeryLists();    // SSCommand5
+    void showResults();     // SSCommand6
+    void showDiagrams();    // SSCommand7
+    void drawSketch();      // SSCommand8
+    void drawGrid();        // SSCommand12
+    void clearSketch();     // SSCommand13
+    void Command1();        // the check
+    void Command2();        // the grids' layout
+    void Renumber();
+    void writeBack();
+
+    // Hidden state.
+    QString Text8() const { return m_units.text8; }
+    void setText8(const QString &text);
+    QString Text9() const;
+    void setText9(const QString &text);
+    QString Text10() const { return m_text10; }
+    QString Text15() const { return m_sketchState.text15; }
+    QString Text22() const { return m_sketchState.text22; }
+    QStringList List2() const { return m_sketchState.list2; }
+    QString editMode() const { return m_editMode; }
+
+    RecordSet &Data1() const { return *m_spans; }
+    RecordSet &Data2() const { return *m_supports; }
+    BeamRecords &records() { return m_records; }
+    const UserPicture &picture() const { return m_picture; }
+    qint64 beamId() const { return m_records.beamId(); }
+
+    // The markers, in pixels of the sketch area (for tests and looks).
+    QLabel *arrowMarker() const { return m_arrow; }
+    QLabel *bandMarker() const { return m_band; }
+    QLabel *valueLabel() const { return m_label; }
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildToolbar(QWidget *central);
+    void buildGrids(QWidget *central);
+    void buildUnits(QWidget *central);
+    void buildSketch(QWidget *central);
+    void buildMenus();
+    void onCommand(QAbstractButton *button, void (BeamEditor::*command)());
+    void optionSelected(int system);
+    void applyUnitCaptions();
+    void refreshSketch();
+    void spanCellChanged(int row, int column);
+    void supportCellChanged(int row, int column);
+    void placeMarker(QWidget *marker, QPointF userTopLeft);
+    QSizeF userSize(QSize pixels) const;
+    void valueVisible(bool visible);
+
+    Workspace *m_workspace;
+    RecordSet *m_spans;
+    RecordSet *m_supports;
+    RecordSet *m_beam;
+    BeamRecords m_records;
+    UnitState m_units{QStringLiteral("2"), QString()};
+    SketchState m_sketchState;
+    QString m_text10 = QStringLiteral("0");
+    QString m_editMode;
+    UserPicture m_picture;
+    bool m_switching = false;
+
+    QLabel *m_status = nullptr;
+    DataGrid *m_spanGrid = nullptr;
+    DataGrid *m_supportGrid = nullptr;
+    QLabel *m_modulusLabel = nullptr;
+    QLineEdit *m_modulus = nullptr;
+    QRadioButton *m_international = nullptr;
+    QRadioButton *m_technical = nullptr;
+    QCheckBox *m_showLoad = nullptr;
+    UserPictureView *m_sketch = nullptr;
+    QLabel *m_arrow = nullptr;
+    QLabel *m_band = nullptr;
+    QLabel *m_label = nullptr;
+};
+
+} // namespace velbo

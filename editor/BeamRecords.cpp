@@ -1,0 +1,197 @@
+#include "editor/BeamRecords.h"
+
+#include "app/StepRunner.h"
+#include "store/Database.h"
+#include "store/RecordSet.h"
+
+namespace velbo {
+
+BeamRecords::BeamRecords(RecordSet &spans, RecordSet &supports)
+    : m_spans(spans), m_supports(supports)
+{
+}
+
+void BeamRecords::setOpenBeam(qint64 siteId, qint64 beamId)
+{
+    m_siteId = siteId;
+    m_beamId = beamId;
+}
+
+namespace {
+int exactCount(RecordSet &set)
+{
+    if (!set.isOpen())
+        return 0;
+    if (set.recordCount() > 0)
+        StepRunner()([&] { set.moveLast(); });
+    return set.recordCount();
+}
+} // namespace
+
+int BeamRecords::countSpans() const { return exactCount(m_spans); }
+int BeamRecords::countSupports() const { return exactCount(m_supports); }
+
+void BeamRecords::requerySpans()
+{
+    m_spans.requery();
+    if (m_layout)
+        m_layout();
+}
+
+void BeamRecords::requerySupports()
+{
+    m_supports.requery();
+    if (m_layout)
+        m_layout();
+}
+
+bool BeamRecords::atomically(const std::function<void(StepRunner &)> &command)
+{
+    Database *db = m_spans.database();
+    if (!db)
+        return false;
+    StepRunner step;
+    bool ok = false;
+    {
+        Transaction transaction(*db);
+        command(step);
+        if (!step.failed())
+            ok = step([&] { transaction.commit(); });
+    }
+    if (!ok) {
+        // Undone: what the sets hold in memory is read again.
+        StepRunner()([&] { requerySpans(); });
+        StepRunner()([&] { requerySupports(); });
+    }
+    return ok;
+}
+
+void BeamRecords::commitPending()
+{
+    StepRunner step;
+    step([&] { m_spans.save(); });
+    step([&] { m_supports.save(); });
+}
+
+bool BeamRecords::addSpan()
+{
+    return atomically([&](StepRunner &step) {
+        int s = countSpans();
+        step([&] { requerySpans(); });
+        step([&] {
+            m_spans.addNew();
+            m_spans.setValue(u"ID_Cantiere", m_siteId);
+            m_spans.setValue(u"ID_Velbo", m_beamId);
+            m_spans.setValue(u"CampataN", s + 1);
+            m_spans.setField(u"Luce", QStringLiteral("2"));
+            m_spans.update();
+            m_spans.moveLast();
+        });
+        const int p = countSupports();
+        step([&] { requerySupports(); });
+        step([&] {
+            m_supports.addNew();
+            m_supports.setValue(u"ID_Cantiere", m_siteId);
+            m_supports.setValue(u"ID_Velbo", m_beamId);
+            m_supports.setValue(u"NumAppoggio", p + 1);
+            m_supports.update();
+            m_supports.moveLast();
+        });
+        if (!check())
+            step([] { throw Error(QStringLiteral("Verifica non riuscita.")); });
+    });
+}
+
+bool BeamRecords::check()
+{
+    return atomically([&](StepRunner &step) {
+        const int s = countSpans();
+        const int p = countSupports();
+        if (p <= s) {
+            step([&] { requerySupports(); });
+            // The new supports are numbered after the existing ones: left
+            // unnumbered they would sort first and push the supports that
+            // carry moments to the right.
+            for (int i = 0; i < s - p + 1; ++i)
+                step([&] {
+                    m_supports.addNew();
+                    m_supports.setValue(u"ID_Cantiere", m_siteId);
+                    m_supports.setValue(u"ID_Velbo", m_beamId);
+                    m_supports.setValue(u"NumAppoggio", p + i + 1);
+                    m_supports.update();
+                });
+        }
+        step([&] { requerySupports(); });
+        int k = 0;
+        while (!m_supports.eof()) {
+            ++k;
+            if (!step([&] {
+                    m_supports.edit();
+                    m_supports.setValue(u"NumAppoggio", k);
+                    m_supports.update();
+                    m_supports.moveNext();
+                }))
+                break;
+        }
+        step([&] { requerySupports(); });
+    });
+}
+
+bool BeamRecords::renumber()
+{
+    return atomically([&](StepRunner &step) {
+        step([&] { requerySpans(); });
+        int k = 0;
+        while (!m_spans.eof()) {
+            ++k;
+            if (!step([&] {
+                    m_spans.edit();
+                    m_spans.setValue(u"CampataN", k);
+                    m_spans.update();
+                    m_spans.moveNext();
+                }))
+                break;
+        }
+        step([&] { requerySpans(); });
+        step([&] { requerySupports(); });
+        k = 0;
+        while (!m_supports.eof()) {
+            ++k;
+            if (!step([&] {
+                    m_supports.edit();
+                    m_supports.setValue(u"NumAppoggio", k);
+                    m_supports.update();
+                    m_supports.moveNext();
+                }))
+                break;
+        }
+        step([&] { requerySupports(); });
+    });
+}
+
+bool BeamRecords::deleteSpan(int position)
+{
+    if (position < 0 || position >= m_spans.recordCount() || position >= m_supports.recordCount())
+        return false; // no such span, or no support beside it: nothing to do
+    return atomically([&](StepRunner &step) {
+        step([&] {
+            m_spans.setAbsolutePosition(position);
+            m_supports.setAbsolutePosition(position);
+            m_supports.deleteCurrent();
+            m_spans.deleteCurrent();
+        });
+        if (!check())
+            step([] { throw Error(QStringLiteral("Verifica non riuscita.")); });
+        if (countSpans() == 0) {
+            step([&] {
+                requerySupports();
+                while (!m_supports.eof()) {
+                    m_supports.deleteCurrent();
+                    m_supports.moveNext();
+                }
+            });
+        }
+    });
+}
+
+} // namespace velbo

@@ -1,0 +1,56 @@
+#include "editor/SheetAssembly.h"
+
+#include "app/StepRunner.h"
+#include "calc/InputSheet.h"
+#include "editor/BeamRecords.h"
+#include "store/RecordSet.h"
+
+namespace velbo {
+
+void assembleSheet(InputSheet &sheet, BeamRecords &records, const SheetTexts &texts)
+{
+    sheet.reset();
+    sheet.setTitle(texts.title);
+    sheet.setSpanCountText(texts.spanCount);
+    sheet.setModulusText(texts.modulus);
+    sheet.setUnitSystemText(texts.unitSystem);
+
+    RecordSet &spans = records.spans();
+    RecordSet &supports = records.supports();
+    records.atomically([&](StepRunner &step) {
+        step([&] { records.requerySpans(); });
+        int position = 0;
+        while (!spans.eof()) {
+            QStringList cells;
+            step([&] {
+                for (const char16_t *f : {u"CampataN", u"Luce", u"Larg-anima", u"Alt-totale",
+                                          u"Sporg-ala", u"Spess-ala", u"Carico"})
+                    cells << spans.field(QStringView(f));
+                sheet.grid1().appendRow(cells.join(u'\t'));
+            });
+            ++position;
+            step([&] {
+                spans.edit();
+                spans.setValue(u"CampataN", position);
+                spans.update();
+            });
+            if (!step([&] { spans.moveNext(); }))
+                break;
+        }
+    });
+
+    StepRunner step;
+    step([&] { records.requerySupports(); });
+    while (!supports.eof()) {
+        step([&] {
+            sheet.grid2().appendRow(supports.field(u"NumAppoggio") + u'\t' + supports.field(u"Momento"));
+        });
+        if (!step([&] { supports.moveNext(); }))
+            break;
+    }
+    step([&] { spans.moveLast(); });
+    step([&] { records.requerySpans(); });
+    step([&] { records.requerySupports(); });
+}
+
+} // namespace velbo

@@ -1,0 +1,46 @@
+// The beam sketch: the beam drawn to a scale that fits its total length,
+// with a support symbol at every support and a dimension line with the
+// length of every span, and the sketch coordinates stored in the records.
+//
+// Sketch units are metres along the beam with the left end at x = 2; the
+// scale is T + 4 wide and (T + 4) / 2.68 high, y growing upwards, the axis at
+// half height.  Drawing also numbers the spans and supports afresh.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <QStringList>
+
+namespace velbo {
+
+class BeamRecords;
+class UserPicture;
+
+struct SketchState
+{
+    QString text15;     // ordinate of the axis, as text
+    QString text22;     // width of the sketch (reference grid), as text
+    QStringList list2;  // abscissa of every support, left to right
+    QString status;     // "Lung velbo m." and the total length
+    QFont font;         // font of the sketch's texts (the grid makes it 7 pt)
+    bool addingSpan = false; // editMode "Addnew": supports keep their positions
+};
+
+namespace sketch {
+
+inline QColor axisColour() { return QColor(0, 0, 0); }
+inline QColor dimensionColour() { return QColor(128, 0, 0); }
+inline QColor gridColour() { return QColor(128, 128, 0); }
+
+// The whole sketch command: renumbers, draws and stores the coordinates.
+void draw(BeamRecords &records, UserPicture &picture, SketchState &state);
+// One support symbol at (x, y), its abscissa appended to list2.
+void drawSupport(UserPicture &picture, SketchState &state, double x, double y);
+// The reference grid, left alone in the area as its background.
+void drawGrid(BeamRecords &records, UserPicture &picture, SketchState &state);
+// Status text for a total length: "Lung velbo m." then " 12.5".
+QString statusText(double totalLength);
+
+} // namespace sketch
+} // namespace velbo

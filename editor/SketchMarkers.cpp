@@ -1,0 +1,45 @@
+#include "editor/SketchMarkers.h"
+
+#include "app/Numbers.h"
+
+#include <cmath>
+
+namespace velbo::markers {
+
+Placement forSpan(int column, const QString &x1Text, const QString &x2Text, const QString &axisText,
+                  const QString &load, QSizeF arrow, double bandHeight, QSizeF label)
+{
+    Placement p;
+    p.showValue = column == 9;
+    const double x1 = readMeasure(x1Text);
+    const double x2 = readMeasure(x2Text);
+    const double a = readMeasure(axisText);
+    p.arrow = QPointF(x1 + (x2 - x1) / 2 - arrow.width() / 4, a - arrow.height());
+    const QPointF band(x1, a + bandHeight + 0.25);
+    p.band = band;
+    p.bandWidth = x2 - x1;
+    p.labelText = QStringLiteral("  ") + load;
+    p.label = QPointF(band.x() + std::abs((x2 - x1) - label.width()) / 2,
+                      band.y() + label.height() + 0.125);
+    return p;
+}
+
+Placement forSupport(int column, const QString &posXText, const QString &posYText,
+                     const QString &moment, QSizeF arrow, QSizeF label)
+{
+    Placement p;
+    p.showValue = column == 3;
+    const auto x = parseMeasure(posXText);
+    const auto y = parseMeasure(posYText);
+    if (x && y) {
+        p.arrow = QPointF(*x - arrow.width() / 2, *y - 1.5 * label.height());
+        const QPointF band(*x - label.width() / 2, *y + 1.25 * label.height());
+        p.band = band;
+        p.bandWidth = label.width();
+        p.label = QPointF(band.x(), band.y() + 1.125 * label.height());
+    }
+    p.labelText = QStringLiteral("  ") + moment;
+    return p;
+}
+
+} // namespace velbo::markers

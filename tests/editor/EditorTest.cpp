@@ -1,0 +1,370 @@
+#include "app/DataGrid.h"
+#include "app/Paths.h"
+#include "app/Workspace.h"
+#include "calc/InputSheet.h"
+#include "calc/ResultsWindow.h"
+#include "editor/BeamEditor.h"
+#include "sites/CantiereWindow.h"
+#include "store/Database.h"
+#include "store/RecordSet.h"
+#include "store/SqliteUtil.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TempDataFolder.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace velbo;
+
+namespace {
+
+class EditorTest : public ::testing::Test
+{
+protected:
+    // Site 1 with beam `beam`; spans (length, load) and support moments.
+    void seedBeam(const QString &system, const QString &modulus,
+                  const QList<std::pair<double, double>> &spans, const QList<QVariant> &moments)
+    {
+        auto db = Database::open(paths::dataFile());
+        sqlite::exec(db->handle(), QStringLiteral("INSERT INTO Cantiere (ID, Descrizione) VALUES (1, 'Cantiere prova')"));
+        sqlite::Statement b(db->handle(), QStringLiteral("INSERT INTO Velbo (ID, ID_Cantiere, Descrizione, SistemaMis, ModElast) VALUES (5, 1, 'Trave', ?1, ?2)"));
+        b.bind(1, system.isEmpty() ? QVariant() : QVariant(system.toInt()));
+        b.bind(2, modulus.isEmpty() ? QVariant() : QVariant(modulus.toDouble()));
+        b.step();
+        int k = 0;
+        for (const auto &[length, load] : spans) {
+            sqlite::Statement s(db->handle(), QStringLiteral("INSERT INTO Campate (ID_Cantiere, ID_Velbo, CampataN, Luce, \"Larg-anima\", \"Alt-totale\", Carico) VALUES (1, 5, ?1, ?2, 30, 50, ?3)"));
+            s.bind(1, qint64(++k));
+            s.bind(2, QVariant(length));
+            s.bind(3, QVariant(load));
+            s.step();
+        }
+        k = 0;
+        for (const QVariant &m : moments) {
+            sqlite::Statement s(db->handle(), QStringLiteral("INSERT INTO Appoggio (ID_Cantiere, ID_Velbo, NumAppoggio, Momento) VALUES (1, 5, ?1, ?2)"));
+            s.bind(1, qint64(++k));
+            s.bind(2, m);
+            s.step();
+        }
+    }
+
+    BeamEditor *open()
+    {
+        workspace = std::make_unique<Workspace>();
+        workspace->start();
+        auto *open = workspace->mainWindow()->findChild<QToolButton *>(QStringLiteral("cmdApri"));
+        QTest::mouseClick(open, Qt::LeftButton);
+        editor = workspace->editor();
+        EXPECT_NE(editor, nullptr);
+        return editor;
+    }
+
+    void TearDown() override
+    {
+        workspace.reset();
+        QLocale::setDefault(QLocale::c());
+    }
+
+    void click(const char *name)
+    {
+        auto *b = editor->findChild<QAbstractButton *>(QString::fromLatin1(name));
+        ASSERT_NE(b, nullptr) << name;
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+
+    QStringList column(const QString &sql)
+    {
+        auto db = Database::open(paths::dataFile());
+        sqlite::Statement s(db->handle(), sql);
+        QStringList out;
+        while (s.step())
+            out << (s.column(0).isValid() ? s.column(0).toString() : QStringLiteral("∅"));
+        return out;
+    }
+
+    void snapshot(const char *name)
+    {
+        if (const QByteArray dir = qgetenv("VELBO_SNAPSHOTS"); !dir.isEmpty())
+            editor->grab().save(QString::fromUtf8(dir) + u'/' + QString::fromLatin1(name) + QStringLiteral(".png"));
+    }
+
+    test::TempDataFolder folder;
+    test::ScriptedPrompter prompter;
+    std::unique_ptr<Workspace> workspace;
+    BeamEditor *editor = nullptr;
+};
+
+TEST_F(EditorTest, TheFirstSpanOfAnEmptyBeamBringsTwoSupports)
+{
+    seedBeam(QString(), QString(), {}, {});
+    open();
+    EXPECT_EQ(editor->windowTitle(), u"CANTIERE: Cantiere prova         DESCRIZIONE: Trave");
+    EXPECT_EQ(editor->Text10(), u"0");
+    EXPECT_EQ(editor->Text9(), u"25000"); // none stored
+    EXPECT_EQ(editor->Text8(), u"2");
+    click("SSCommand2");
+    EXPECT_EQ(column(QStringLiteral("SELECT CampataN || ':' || Luce FROM Campate")), QStringList{QStringLiteral("1:2.0")});
+    EXPECT_EQ(column(QStringLiteral("SELECT NumAppoggio FROM Appoggio ORDER BY NumAppoggio")),
+              (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    EXPECT_EQ(column(QStringLiteral("SELECT Momento FROM Appoggio")), (QStringList{QStringLiteral("∅"), QStringLiteral("∅")}));
+    EXPECT_EQ(editor->findChild<QLabel *>(QStringLiteral("SSPanel11"))->text(), u"Lung velbo m. 2");
+    EXPECT_EQ(editor->Text10(), u"1");
+    EXPECT_TRUE(editor->editMode().isEmpty());
+}
+
+TEST_F(EditorTest, AddingASpanToAConsistentBeamAddsOneSpanAndOneSupport)
+{
+    seedBeam(QStringLiteral("2"), QStringLiteral("30000"), {{4, 10}, {5, 10}, {6, 10}}, {0, 1, 2, 3});
+    open();
+    EXPECT_EQ(editor->Text9(), u"30000"); // the stored modulus is shown
+    click("SSCommand2");
+    EXPECT_EQ(column(QStringLiteral("SELECT CampataN || ':' || Luce FROM Campate ORDER BY CampataN")).last(), u"4:2.0");
+    EXPECT_EQ(column(QStringLiteral("SELECT NumAppoggio FROM Appoggio ORDER BY NumAppoggio")).join(u','), u"1,2,3,4,5");
+}
+
+TEST_F(EditorTest, DeletingASpanAsksAndKeepsSupportsPairedAndNumbered)
+{
+    seedBeam(QStringLiteral("2"), QStringLiteral("30000"), {{4, 1}, {5, 2}, {6, 3}}, {10, 20, 30, 40});
+    open();
+    editor->Data1().setAbsolutePosition(1); // span 2
+    prompter.yesNoAnswers = {false};
+    click("SSCommand1");
+    EXPECT_EQ(prompter.questions.value(0), u"Eliminare questa campata ");
+    EXPECT_EQ(column(QStringLiteral("SELECT count(*) FROM Campate")).value(0), u"3");
+
+    editor->Data1().setAbsolutePosition(1);
+    prompter.yesNoAnswers = {true};
+    click("SSCommand1");
+    EXPECT_EQ(column(QStringLiteral("SELECT CampataN || ':' || Luce FROM Campate ORDER BY CampataN")).join(u','), u"1:4.0,2:6.0");
+    EXPECT_EQ(column(QStringLiteral("SELECT NumAppoggio || ':' || Momento FROM Appoggio ORDER BY NumAppoggio")).join(u','),
+              u"1:10.0,2:30.0,3:40.0");
+
+    // Deleting down to no span leaves no support either.
+    for (int i = 0; i < 2; ++i) {
+        editor->Data1().setAbsolutePosition(0);
+        prompter.yesNoAnswers = {true};
+        click("SSCommand1");
+    }
+    EXPECT_EQ(column(QStringLiteral("SELECT count(*) FROM Campate")).value(0), u"0");
+    EXPECT_EQ(column(QStringLiteral("SELECT count(*) FROM Appoggio")).value(0), u"0");
+    // Nothing current: nothing asked, nothing done.
+    const int asked = int(prompter.questions.size());
+    click("SSCommand1");
+    EXPECT_EQ(prompter.questions.size(), asked);
+}
+
+TEST_F(EditorTest, MissingSupportsAreCompletedBySaveAndExcessOnesLeftAlone)
+{
+    seedBeam(QStringLiteral("2"), QStringLiteral("30000"), {{4, 1}, {5, 2}, {6, 3}}, {7});
+    open();
+    click("SSCommand3");
+    EXPECT_EQ(column(QStringLiteral("SELECT NumAppoggio || ':' || ifnull(Momento, '') FROM Appoggio ORDER BY NumAppoggio")).join(u','),
+              u"1:7.0,2:,3:,4:");
+    workspace.reset();
+    QFile::remove(paths::dataFile());
+    seedBeam(QStringLiteral("2"), QStringLiteral("30000"), {{4, 1}}, {1, 2, 3, 4});
+    open();
+    click("SSCommand3");
+    EXPECT_EQ(column(QStringLiteral("SELECT count(*) FROM Appoggio")).value(0), u"4");
+}
+
+TEST_F(EditorTest, UnitSwitchRoundTripConvertsLoadsMomentsAndModulus)
+{
+    seedBeam(QStringLiteral("2"), QStringLiteral("30000"), {{5, 25}}, {10, 10});
+    open();
+    auto *technical = editor->findChild<QRadioButton *>(QStringLiteral("Option2"));
+    auto *international = editor->findChild<QRadioButton *>(QStringLiteral("Option1"));
+    QTest::mouseClick(technical, Qt::LeftButton);
+    EXPECT_EQ(column(QStringLiteral("SELECT Carico FROM Campate")), QStringList{QStringLiteral("2.5")});
+    EXPECT_EQ(column(QStringLiteral("SELECT DISTINCT Momento FROM Appoggio")), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(column(QStringLiteral("SELECT SistemaMis || ' ' || ModElast FROM Velbo")), QStringList{QStringLiteral("1 300000.0")});
+    EXPECT_EQ(editor->Text9(), u"300000");
+    EXPECT_EQ(editor->findChild<QLabel *>(QStringLiteral("Label2"))->text(), u"Elasticità Kg/cm2");
+    auto *spans = editor->findChild<DataGrid *>(QStringLiteral("DBGrid1"));
+    auto *supports = editor->findChild<DataGrid *>(QStringLiteral("DBGrid2"));
+    EXPECT_EQ(spans->model()->headerData(9, Qt::Horizontal).toString(), u"Carico t/m");
+    EXPECT_EQ(supports->model()->headerData(3, Qt::Horizontal).toString(), u"tm");
+    QTest::mouseClick(technical, Qt::LeftButton); // already selected: nothing
+    EXPECT_EQ(column(QStringLiteral("SELECT Carico FROM Campate")), QStringList{QStringLiteral("2.5")});
+
+    QTest::mouseClick(international, Qt::LeftButton);
+    EXPECT_EQ(column(QStringLiteral("SELECT Carico FROM Campate")), QStringList{QStringLiteral("25")});
+    EXPECT_EQ(column(QStringLiteral("SELECT DISTINCT Momento FROM Appoggio")), QStringList{QStringLiteral("10")});
+    EXPECT_EQ(column(QStringLiteral("SELECT SistemaMis || ' ' || ModElast FROM Velbo")), QStringList{QStringLiteral("2 30000.0")});
+    EXPECT_EQ(spans->model()->headerData(9, Qt::Horizontal).toString(), u"Carico kN/m");
+    EXPECT_EQ(supports->model()->headerData(3, Qt::Horizontal).toString(), u"kNm");
+
+    // Text8 set to "1" by code selects "Tecnico " without converting.
+    editor->setText8(QStringLiteral("1"));
+    EXPECT_TRUE(technical->isChecked());
+    EXPECT_EQ(column(QStringLiteral("SELECT Carico FROM Campate")), QStringList{QStringLiteral("25")});
+}
+
+TEST_F(EditorTest, OpeningATechnicalBeamStoresItInternationalWithItsModulusConverted)
+{
+    seedBeam(QStringLiteral("1"), QStringLiteral("250000"), {{5, 2.5}}, {1, QVariant()});
+    open();
+    EXPECT_EQ(column(QStringLiteral("SELECT Carico FROM Campate")), QStringList{QStringLiteral("25")});
+    EXPECT_EQ(column(QStringLiteral("SELECT Momento FROM Appoggio ORDER BY NumAppoggio")),
+              (QStringList{QStringLiteral("10"), QStringLiteral("∅")}));
+    EXPECT_EQ(column(QStringLiteral("SELECT SistemaMis || ' ' || ModElast FROM Velbo")), QStringList{QStringLiteral("2 25000.0")});
+    EXPECT_EQ(editor->Text9(), u"25000");
+    EXPECT_TRUE(editor->findChild<QRadioButton *>(QStringLiteral("Option1"))->isChecked());
+}
+
+TEST_F(EditorTest, SketchOfTwoSpansStoresItsCoordinates)
+{
+    seedBeam(QStringLiteral("2"), QStringLiteral("25000"), {{4, 10}, {6, 10}}, {0, 0, 0});
+    open();
+    const UserScale s = editor->picture().scale();
+    EXPECT_DOUBLE_EQ(s.width, 14);
+    EXPECT_NEAR(s.top, 5.2239, 1e-4);
+    EXPECT_NEAR(s.height, -5.2239, 1e-4);
+    EXPECT_EQ(editor->List2(), (QStringList{QStringLiteral("2"), QStringLiteral("6"), QStringLiteral("12")}));
+    EXPECT_NEAR(editor->Text15().toDouble(), 2.6119, 1e-4);
+    EXPECT_EQ(column(QStringLiteral("SELECT X1 || '-' || x2 FROM Campate ORDER BY CampataN")).join(u','), u"2.0-6.0,6.0-12.0");
+    EXPECT_EQ(column(QStringLiteral("SELECT PosX FROM Appoggio ORDER BY NumAppoggio")).join(u','), u"2,6,12");
+    EXPECT_NEAR(column(QStringLiteral("SELECT PosY FROM Appoggio")).value(0).toDouble(), 2.6119, 1e-4);
+    EXPECT_EQ(editor->findChild<QLabel *>(QStringLiteral("SSPanel11"))->text(), u"Lung velbo m. 10");
+    // Span labels start at 3.8824 and 8.8235, just under the dimension line at 1.3060.
+    const QImage &img = editor->picture().image();
+    for (double x : {3.8824, 8.8235}) {
+        const QPoint at = editor->picture().toPixels({x, 1.3060 - 0.175}).toPoint();
+        bool darkRed = false;
+        for (int dx = 0; dx < 12; ++dx)
+            for (int dy = 0; dy < 14; ++dy)
+                if (const QColor c = img.pixelColor(at + QPoint(dx, dy)); c.red() > 90 && c.green() < 90 && c.blue() < 90)
+                    darkRed = true;
+        EXPECT_TRUE(darkRed) << x;
+    }
+    snapshot("editor-two-spans");
+}
+
+TEST_F(EditorTest, MarkersFollowTheCurrentCell)
+{
+    seedBeam(QStringLiteral("2"), QStringLiteral("25000"), {{4, 10}, {6, 12.5}, {3, 5}}, {0, 7, 0, 0});
+    open();
+    auto *spans = editor->findChild<DataGrid *>(QStringLiteral("DBGrid1"));
+    auto *supports = editor->findChild<DataGrid *>(QStringLiteral("DBGrid2"));
+    spans->setCurrentIndex(spans->model()->index(1, 9)); // load of span 2
+    EXPECT_TRUE(editor->bandMarker()->isVisibleTo(editor));
+    EXPECT_TRUE(editor->valueLabel()->isVisibleTo(editor));
+    EXPECT_EQ(editor->valueLabel()->text(), u"  12.5");
+    const UserPicture &pic = editor->picture();
+    EXPECT_NEAR(editor->bandMarker()->x(), pic.toPixels({6, 0}).x(), 1);
+    EXPECT_NEAR(editor->bandMarker()->width(), pic.toPixels({12, 0}).x() - pic.toPixels({6, 0}).x(), 1);
+    EXPECT_LT(editor->bandMarker()->geometry().bottom(), pic.toPixels({0, editor->Text15().toDouble()}).y());
+    EXPECT_GT(editor->arrowMarker()->y(), pic.toPixels({0, editor->Text15().toDouble()}).y() - 1);
+    snapshot("editor-load-band");
+    spans->setCurrentIndex(spans->model()->index(1, 4)); // another column hides them
+    EXPECT_FALSE(editor->bandMarker()->isVisibleTo(editor));
+
+    supports->setCurrentIndex(supports->model()->index(1, 3)); // moment of support 2
+    EXPECT_TRUE(editor->valueLabel()->isVisibleTo(editor));
+    EXPECT_EQ(editor->valueLabel()->text(), u"  7");
+    EXPECT_NEAR(editor->arrowMarker()->x() + editor->arrowMarker()->width() / 2.0, pic.toPixels({6, 0}).x(), 2);
+    editor->findChild<QCheckBox *>(QStringLiteral("Check1"))->setChecked(true);
+    editor->findChild<QCheckBox *>(QStringLiteral("Check1"))->setChecked(false);
+    EXPECT_FALSE(editor->valueLabel()->isVisibleTo(editor));
+}
+
+TEST_F(EditorTest, ReferenceGridThenSketchThenClear)
+{
+    seedBeam(QStringLiteral("2"), QStringLiteral("25000"), {{4, 10}, {6, 10}, {5, 8}}, {0, 0, 0, 0});
+    open();
+    auto olive = [&] {
+        const QImage &img = editor->picture().image();
+        int n = 0;
+        for (int y = 0; y < img.height(); y += 2)
+            for (int x = 0; x < img.width(); x += 2)
+                n += img.pixelColor(x, y) == QColor(128, 128, 0);
+        return n;
+    };
+    EXPECT_EQ(olive(), 0);
+    click("SSCommand12");
+    EXPECT_EQ(editor->Text22(), u"19");
+    EXPECT_GT(olive(), 100);
+    EXPECT_FALSE(editor->arrowMarker()->isVisibleTo(editor));
+    snapshot("editor-grid");
+    click("SSCommand8"); // the beam over the grid
+    EXPECT_GT(olive(), 100);
+    EXPECT_TRUE(editor->arrowMarker()->isVisibleTo(editor));
+    snapshot("editor-three-spans-grid");
+    click("SSCommand13");
+    EXPECT_EQ(olive(), 0);
+}
+
+TEST_F(EditorTest, ATypedValueIsStoredWhenTheMainWindowBecomesActive)
+{
+    seedBeam(QStringLiteral("2"), QStringLiteral("25000"), {{4, 10}}, {0, 0});
+    open();
+    QApplication::setActiveWindow(editor);
+    auto *spans = editor->findChild<DataGrid *>(QStringLiteral("DBGrid1"));
+    spans->setCurrentIndex(spans->model()->index(0, 9));
+    spans->setFocus();
+    QTest::keyClick(spans, Qt::Key_F2);
+    auto *cell = spans->findChild<QLineEdit *>();
+    ASSERT_NE(cell, nullptr);
+    cell->selectAll();
+    QTest::keyClicks(cell, QStringLiteral("17.5"));
+    ASSERT_TRUE(spans->isEditing());
+    editor->findChild<QLineEdit *>(QStringLiteral("Text9"))->setText(QStringLiteral("31000"));
+    QApplication::setActiveWindow(workspace->mainWindow());
+    QApplication::processEvents();
+    EXPECT_EQ(column(QStringLiteral("SELECT Carico FROM Campate")), QStringList{QStringLiteral("17.5")});
+    EXPECT_EQ(column(QStringLiteral("SELECT ModElast FROM Velbo")), QStringList{QStringLiteral("31000")});
+}
+
+TEST_F(EditorTest, TypedTextsThatAreNotNumbersNeverReachANumericField)
+{
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    seedBeam(QStringLiteral("2"), QStringLiteral("25000"), {{4, 10}}, {0, 0});
+    open();
+    auto *spans = editor->findChild<DataGrid *>(QStringLiteral("DBGrid1"));
+    for (const auto &[typed, stored] : {std::pair{"5x", "5"}, std::pair{"5.2", "52"},
+                                        std::pair{"5,25", "5.25"}, std::pair{"abc", "∅"}}) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the last cell editor
+        spans->setCurrentIndex(spans->model()->index(0, 5));
+        spans->setFocus();
+        QTest::keyClick(spans, Qt::Key_F2);
+        auto *cell = spans->findChild<QLineEdit *>();
+        ASSERT_NE(cell, nullptr);
+        cell->selectAll();
+        QTest::keyClick(cell, Qt::Key_Delete);
+        QTest::keyClicks(cell, QString::fromLatin1(typed));
+        click("SSCommand3");
+        EXPECT_EQ(column(QStringLiteral("SELECT \"Larg-anima\" FROM Campate")).value(0), QString::fromUtf8(stored)) << typed;
+    }
+}
+
+TEST_F(EditorTest, ResultsButtonRenumbersSolvesAndShowsTheResults)
+{
+    seedBeam(QStringLiteral("2"), QStringLiteral("25000"), {{5, 10}, {5, 10}}, {0, 0, 0});
+    {
+        auto db = Database::open(paths::dataFile());
+        sqlite::exec(db->handle(), QStringLiteral("UPDATE Campate SET CampataN = CampataN * 3 + 4"));
+    }
+    open();
+    // The sketch renumbers at opening; make the numbers stale again.
+    {
+        auto db = Database::open(paths::dataFile());
+        sqlite::exec(db->handle(), QStringLiteral("UPDATE Campate SET CampataN = CampataN * 3 + 4"));
+    }
+    click("SSCommand6");
+    ResultsWindow *results = workspace->resultsWindow();
+    ASSERT_NE(results, nullptr);
+    EXPECT_TRUE(results->isVisible());
+    EXPECT_EQ(results->listing().grid1().rows(), 3);
+    EXPECT_EQ(workspace->inputSheet().grid1().text(1, 0), u"7");
+    EXPECT_EQ(column(QStringLiteral("SELECT CampataN FROM Campate ORDER BY CampataN")).join(u','), u"1,2");
+    // Two equal spans under 10 kN/m: -qL²/8 over the middle support.
+    EXPECT_EQ(results->listing().grid5().text(3, 6), u"-31.25 kNm");
+}
+
+} // namespace
