@@ -1,0 +1,135 @@
+// The windows reached from the editor: results, diagrams, preview.
+#include "app/Paths.h"
+#include "app/Workspace.h"
+#include "calc/ResultsWindow.h"
+#include "editor/BeamEditor.h"
+#include "report/DiagramWindow.h"
+#include "report/PreviewWindow.h"
+#include "report/PrintDocument.h"
+#include "sites/CantiereWindow.h"
+#include "store/Database.h"
+#include "store/SqliteUtil.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TempDataFolder.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace velbo;
+
+namespace {
+
+class WiringTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        {
+            auto db = Database::open(paths::dataFile());
+            sqlite::exec(db->handle(), QStringLiteral(
+                "INSERT INTO Cantiere (ID, Descrizione) VALUES (1, 'Cantiere');"
+                "INSERT INTO Velbo (ID, ID_Cantiere, Descrizione, SistemaMis, ModElast) VALUES (3, 1, 'Trave & \"A\"', 2, 25000);"
+                "INSERT INTO Campate (ID_Cantiere, ID_Velbo, CampataN, Luce, \"Larg-anima\", \"Alt-totale\", Carico) VALUES"
+                " (1, 3, 1, 5, 30, 50, 10), (1, 3, 2, 5, 30, 50, 10), (1, 3, 3, 4, 30, 50, 8);"
+                "INSERT INTO Appoggio (ID_Cantiere, ID_Velbo, NumAppoggio, Momento) VALUES (1, 3, 1, 0), (1, 3, 2, 10), (1, 3, 3, 0), (1, 3, 4, 0);"));
+        }
+        workspace = std::make_unique<Workspace>();
+        workspace->start();
+        QTest::mouseClick(workspace->mainWindow()->findChild<QToolButton *>(QStringLiteral("cmdApri")), Qt::LeftButton);
+        editor = workspace->editor();
+        ASSERT_NE(editor, nullptr);
+    }
+    void TearDown() override { workspace.reset(); }
+
+    void click(QWidget *window, const char *name)
+    {
+        auto *b = window->findChild<QAbstractButton *>(QString::fromLatin1(name));
+        ASSERT_NE(b, nullptr) << name;
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+
+    test::TempDataFolder folder;
+    test::ScriptedPrompter prompter;
+    std::unique_ptr<Workspace> workspace;
+    BeamEditor *editor = nullptr;
+};
+
+TEST_F(WiringTest, ResultsPreviewShowsTheComposedReportAndWritesTheExport)
+{
+    click(editor, "SSCommand6");
+    ResultsWindow *results = workspace->resultsWindow();
+    ASSERT_NE(results, nullptr);
+    click(results, "SSCommand3");
+    PreviewWindow *preview = workspace->previewWindow();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(preview->isVisible());
+    EXPECT_GE(preview->document().pageCount(), 1);
+    EXPECT_EQ(preview->pageIndicator().right(4), QStringLiteral("di %1").arg(preview->document().pageCount()).right(4));
+    QFile html(paths::exportFile());
+    ASSERT_TRUE(html.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(html.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("RISULTATI DI CALCOLO")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Trave &amp; &quot;A&quot;")) || text.contains(QStringLiteral("Trave &amp; \"A\"")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Trave & \"A\"")));
+}
+
+TEST_F(WiringTest, DiagramButtonsRecalculateAndShowTheDiagrams)
+{
+    click(editor, "SSCommand7");
+    DiagramWindow *diagrams = workspace->diagramWindow();
+    ASSERT_NE(diagrams, nullptr);
+    EXPECT_TRUE(diagrams->isVisible());
+    // Three spans, 21 points each, between the start and the end on the axis.
+    EXPECT_EQ(diagrams->momentDiagram().curve.size(), 2 + 3 * 21);
+    if (const QByteArray dir = qgetenv("VELBO_SNAPSHOTS"); !dir.isEmpty())
+        diagrams->grab().save(QString::fromUtf8(dir) + QStringLiteral("/diagrams.png"));
+
+    // The results window's diagram button recalculates too: a changed load
+    // shows in both.
+    click(editor, "SSCommand6");
+    {
+        auto db = Database::open(paths::dataFile());
+        sqlite::exec(db->handle(), QStringLiteral("UPDATE Campate SET Carico = 20"));
+    }
+    click(workspace->resultsWindow(), "SSCommand7");
+    EXPECT_EQ(workspace->resultsWindow()->listing().grid2().text(1, 1), u"20.0");
+    EXPECT_EQ(workspace->diagramWindow()->momentDiagram().curve.size(), 2 + 3 * 21);
+
+    // Preview of the diagram report from the diagram window.
+    click(workspace->diagramWindow(), "SSCommand8");
+    ASSERT_NE(workspace->previewWindow(), nullptr);
+    EXPECT_TRUE(workspace->previewWindow()->isVisible());
+    EXPECT_EQ(workspace->previewWindow()->document().pageCount(), 1);
+}
+
+TEST_F(WiringTest, NothingIsCalculatedOnceTheEditorIsClosed)
+{
+    editor->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(workspace->editor(), nullptr);
+    {
+        auto db = Database::open(paths::dataFile());
+        sqlite::exec(db->handle(), QStringLiteral("UPDATE Campate SET CampataN = CampataN + 10"));
+    }
+    workspace->runCalculation();
+    auto db = Database::open(paths::dataFile());
+    sqlite::Statement s(db->handle(), QStringLiteral("SELECT min(CampataN) FROM Campate"));
+    ASSERT_TRUE(s.step());
+    EXPECT_EQ(s.column(0).toInt(), 11); // not renumbered
+}
+
+TEST_F(WiringTest, MaintenanceClosesTheEditorAndTheOtherWindows)
+{
+    click(editor, "SSCommand6");
+    workspace->mainWindow()->findChild<QAction *>(QStringLiteral("MnuCompattDB"))->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(workspace->editor(), nullptr);
+    EXPECT_EQ(workspace->resultsWindow(), nullptr);
+    EXPECT_TRUE(workspace->mainWindow()->isVisible());
+}
+
+} // namespace
