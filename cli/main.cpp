@@ -2,24 +2,27 @@
 //
 // Reads a beam as JSON from a file or standard input, or a stored beam from
 // the data file (read-only), and prints the results listing as text (or the
-// results as JSON).  Runs without a display.  Bad
-// input ends it with a message on standard error, exit status 2 and nothing
-// on standard output; warnings about the beam go to standard error and leave
-// the exit status 0.
+// results as JSON); on request it also writes the printed results report as
+// HTML and as PDF.  Runs without a display.  Bad input, or a report file that
+// cannot be written, ends it with a message on standard error, exit status 2
+// and nothing on standard output; warnings about the beam go to standard
+// error and leave the exit status 0.
 #include "app/Error.h"
 #include "app/Numbers.h"
 #include "app/Paths.h"
 #include "calc/BeamJson.h"
 #include "calc/ResultsListing.h"
 #include "calc/Solver.h"
+#include "cli/ReportOutput.h"
 #include "cli/StoredBeam.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLocale>
 #include <cstdio>
-#include <optional>
+#include <memory>
 
 using namespace velbo;
 using namespace Qt::StringLiterals;
@@ -28,11 +31,12 @@ namespace {
 
 constexpr int BadInput = 2;
 
-const char16_t *const Help = uR"(Uso: velbo-calc [--json] FILE
-     velbo-calc [--json] [--db DATI] --beam ID
+const char16_t *const Help = uR"(Uso: velbo-calc [--json] [--html RAPPORTO.htm] [--pdf RAPPORTO.pdf] FILE
+     velbo-calc [--json] [--html RAPPORTO.htm] [--pdf RAPPORTO.pdf] [--db DATI] --beam ID
      velbo-calc --help
 
-Calcola una trave continua e ne stampa i risultati.
+Calcola una trave continua e ne stampa i risultati; a richiesta ne scrive
+anche il rapporto di stampa dei risultati in HTML e in PDF.
 
   FILE        la trave in JSON; "-" la legge dallo standard input
   --beam ID   calcola la trave registrata con la chiave ID (tabella Velbo),
@@ -41,6 +45,13 @@ Calcola una trave continua e ne stampa i risultati.
   --db DATI   il file dati da cui leggere la trave (senza --db: il file dati
               del programma, Dati.db nella cartella Velbo di XDG_DATA_HOME)
   --json      stampa i risultati in JSON invece del tabulato
+  --html RAPPORTO
+              scrive in RAPPORTO il rapporto dei risultati in HTML, come lo
+              esporta l'anteprima (Doc.htm): ogni valore in una cella propria
+  --pdf RAPPORTO
+              scrive in RAPPORTO il rapporto dei risultati in PDF, su fogli A4
+              con "Pagina n" in alto a destra di ogni pagina, come lo stampa
+              l'anteprima
   --help      mostra questo aiuto
 
 La trave in JSON:
@@ -65,11 +76,19 @@ Con --json:
    "warnings": ["...", ...]}
 ogni numero nella forma più breve che si rilegge esatta.
 
+Con --html e --pdf (anche insieme, e con --json) i risultati vanno comunque
+sullo standard output, dopo che i file del rapporto sono stati scritti.  Ogni
+file del rapporto è scritto per intero oppure lasciato com'era.  Un file che
+non si può scrivere (una cartella, una cartella inesistente, scrittura non
+permessa) ferma tutto prima che si scriva l'altro; se invece la scrittura
+stessa non riesce, l'HTML, scritto per primo, resta.
+
 Stato di uscita: 0 se il calcolo è eseguito (gli avvisi, come una luce nulla,
 vanno sullo standard error); 2 se l'ingresso non è valido (file illeggibile,
 JSON malformato, campo di tipo errato, file dati non leggibile, trave
-inesistente, opzioni errate): il messaggio va sullo standard error e nulla
-sullo standard output.
+inesistente, opzioni errate) o se un file del rapporto non si può scrivere
+(cartella inesistente, scrittura non permessa): il messaggio va sullo
+standard error e nulla sullo standard output.
 )";
 
 struct Options
@@ -80,6 +99,7 @@ struct Options
     QString dataFile;  // --db; the program's data file when empty
     QString beam;      // --beam, as typed
     bool storedBeam = false;
+    ReportFiles report;
 };
 
 void writeTo(FILE *stream, const QByteArray &bytes)
@@ -130,6 +150,12 @@ Options parse(const QStringList &args)
             dataFileGiven = true;
         } else if (valueOf(i, u"--beam", options.beam)) {
             options.storedBeam = true;
+        } else if (valueOf(i, u"--html", options.report.html)) {
+            if (options.report.html.isEmpty())
+                throw Error(u"manca il valore di --html (vedi velbo-calc --help)"_s);
+        } else if (valueOf(i, u"--pdf", options.report.pdf)) {
+            if (options.report.pdf.isEmpty())
+                throw Error(u"manca il valore di --pdf (vedi velbo-calc --help)"_s);
         } else if (arg.startsWith(u'-') && arg != u"-") {
             throw Error(u"opzione sconosciuta: %1 (vedi velbo-calc --help)"_s.arg(arg));
         } else if (!options.file.isEmpty()) {
@@ -178,9 +204,8 @@ QByteArray readInput(const QString &name)
     return bytes;
 }
 
-int run(const QStringList &args)
+int run(const Options &options)
 {
-    const Options options = parse(args);
     if (options.help) {
         writeTo(stdout, QString::fromUtf16(Help).toUtf8());
         return 0;
@@ -200,27 +225,59 @@ int run(const QStringList &args)
     }
 
     const BeamResults results = solve(beam);
-    QByteArray out;
-    if (options.json) {
-        out = resultsToJson(results);
-    } else {
-        ResultsListing listing;
+    ResultsListing listing;
+    if (!options.json || options.report.any())
         listing.fill(beam, results, QLocale());
-        out = listing.plainText().toUtf8();
-    }
-    writeTo(stdout, out);
+    if (options.report.any())
+        writeReportFiles(beam.title, listing, options.report);
+    writeTo(stdout, options.json ? resultsToJson(results) : listing.plainText().toUtf8());
     for (const QString &warning : results.warnings)
         complain(u"attenzione: "_s + warning);
     return 0;
+}
+
+// Standard error carries our messages and the beam's warnings, nothing else:
+// Qt's own notes about the session (no XDG_RUNTIME_DIR, a font substituted)
+// are dropped.  Its critical and fatal messages still go out.
+void keepQtNotesQuiet()
+{
+    static const QtMessageHandler standard = qInstallMessageHandler(nullptr);
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &text) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            standard(type, context, text);
+    });
+}
+
+// The report needs fonts, hence a QGuiApplication; it never opens a window,
+// so it runs on the offscreen platform whatever display there is.  Only the
+// program's name is handed to Qt: every other argument is ours, and Qt must
+// not take one of them ("-platform", "-style") for its own.
+std::unique_ptr<QCoreApplication> makeApplication(char *program, bool report)
+{
+    // Static: the application keeps referring to its argc and argv.
+    static char platformOption[] = "-platform";
+    static char offscreen[] = "offscreen";
+    static char *guiArgv[] = {program, platformOption, offscreen, nullptr};
+    static int guiArgc = 3;
+    static char *coreArgv[] = {program, nullptr};
+    static int coreArgc = 1;
+    if (report)
+        return std::make_unique<QGuiApplication>(guiArgc, guiArgv);
+    return std::make_unique<QCoreApplication>(coreArgc, coreArgv);
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
     try {
-        return run(QCoreApplication::arguments());
+        const Options options = parse(args);
+        keepQtNotesQuiet();
+        const auto app = makeApplication(argv[0], options.report.any());
+        return run(options);
     } catch (const Error &e) {
         complain(e.message());
         return BadInput;

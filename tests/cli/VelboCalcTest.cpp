@@ -1,5 +1,7 @@
 // velbo-calc as a whole process: its outputs on good input, its messages and
 // exit status on bad input.
+#include "CalcProcess.h"
+
 #include "app/Error.h"
 #include "calc/BeamJson.h"
 #include "calc/ResultsListing.h"
@@ -20,49 +22,10 @@
 #include <gtest/gtest.h>
 
 using namespace velbo;
+using namespace velbo::test;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-struct Outcome
-{
-    int exitCode = -1;
-    QByteArray out, err;
-};
-
-QString data(const char *name) { return QStringLiteral(VELBO_TEST_DATA "/") + QString::fromLatin1(name); }
-
-Outcome velboCalc(const QStringList &args, const QByteArray &input = {}, const QString &locale = u"C.UTF-8"_s,
-                  const QString &dataHome = {})
-{
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (!dataHome.isEmpty())
-        env.insert(u"XDG_DATA_HOME"_s, dataHome);
-    env.insert(u"LC_ALL"_s, locale);
-    env.insert(u"LANG"_s, locale);
-    env.remove(u"DISPLAY"_s);
-    env.remove(u"WAYLAND_DISPLAY"_s);
-    env.remove(u"QT_QPA_PLATFORM"_s);
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(VELBO_BIN_DIR "/velbo-calc"), args);
-    if (!process.waitForStarted())
-        return {};
-    process.write(input);
-    process.closeWriteChannel();
-    process.waitForFinished(30000);
-    Outcome run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 struct ListingCase { const char *locale; QLocale qlocale; bool standardInput; };
 
@@ -151,6 +114,10 @@ INSTANTIATE_TEST_SUITE_P(Inputs, BadInput, ::testing::Values(
             "standard input: campata 1: il campo \"load\" deve essere un numero"},
     BadCase{"EmptyStandardInput", {u"-"_s}, {},
             "standard input: JSON non valido alla riga 1, colonna 1: valore non ammesso"},
+    BadCase{"ReportWithoutFile", {u"data:three_spans.json"_s, u"--pdf"_s}, {},
+            "manca il valore di --pdf (vedi velbo-calc --help)"},
+    BadCase{"ReportWithEmptyFile", {u"--html="_s, u"data:three_spans.json"_s}, {},
+            "manca il valore di --html (vedi velbo-calc --help)"},
     BadCase{"UnknownOption", {u"--xml"_s, u"data:three_spans.json"_s}, {},
             "opzione sconosciuta: --xml (vedi velbo-calc --help)"},
     BadCase{"NoBeam", {u"--json"_s}, {}, "manca il file della trave (vedi velbo-calc --help)"},
@@ -162,8 +129,8 @@ TEST(VelboCalc, HelpDocumentsTheOptionsAndTheInput)
     const Outcome run = velboCalc({u"--help"_s});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.err, QByteArray());
-    for (const char *text : {"--json", "--db DATI", "--beam ID", "\"supportMoments\"", "\"effectiveModulus\"", "standard input",
-                             "Stato di uscita"})
+    for (const char *text : {"--json", "--db DATI", "--beam ID", "--html RAPPORTO", "--pdf RAPPORTO",
+                             "\"supportMoments\"", "\"effectiveModulus\"", "standard input", "Stato di uscita"})
         EXPECT_TRUE(run.out.contains(text)) << text;
 }
 
@@ -178,47 +145,7 @@ protected:
     {
         ASSERT_TRUE(QDir().mkpath(dataHome.filePath(u"Velbo"_s)));
         path = dataHome.filePath(u"Velbo/Dati.db"_s);
-        const auto db = Database::open(path);
-        RecordSet beams, spans, supports;
-        for (RecordSet *set : {&beams, &spans, &supports})
-            set->setDatabase(db.get());
-        beams.open(u"Velbo"_s);
-        beams.addNew();
-        beams.setField(u"ID_Cantiere", u"1"_s);
-        beams.setField(u"Descrizione", u"Trave di prova"_s);
-        beams.setField(u"ModElast", u"25000"_s);
-        beams.setField(u"SistemaMis", u"2"_s);
-        beams.update();
-        beams.moveLast();
-        beamId = beams.field(u"ID");
-
-        // CampataN, Luce, Larg-anima, Alt-totale, Sporg-ala, Spess-ala, Carico
-        const QStringList rows[] = {
-            {u"9"_s, u"4.5"_s, u"30"_s, u"50"_s, u"20"_s, u"12"_s, u"8"_s},
-            {u"3"_s, u"5"_s, u"30"_s, u"50"_s, QString(), QString(), u"10"_s},
-            {u"7"_s, u"6.127"_s, u"30"_s, u"60"_s, u"20"_s, u"10"_s, u"15.5"_s}};
-        const QStringView fields[] = {u"CampataN", u"Luce", u"Larg-anima", u"Alt-totale",
-                                      u"Sporg-ala", u"Spess-ala", u"Carico"};
-        spans.open(u"Campate"_s);
-        for (const QStringList &row : rows) {
-            spans.addNew();
-            spans.setField(u"ID_Cantiere", u"1"_s);
-            spans.setField(u"ID_Velbo", beamId);
-            for (int f = 0; f < 7; ++f)
-                spans.setField(fields[f], row[f]);
-            spans.update();
-        }
-        supports.open(u"Appoggio"_s);
-        const std::pair<const char16_t *, const char16_t *> moments[] = {
-            {u"4", u"2"}, {u"1", u"0"}, {u"3", u"-3.5"}, {u"2", u"5"}};
-        for (const auto &[number, moment] : moments) {
-            supports.addNew();
-            supports.setField(u"ID_Cantiere", u"1"_s);
-            supports.setField(u"ID_Velbo", beamId);
-            supports.setField(u"NumAppoggio", QString::fromUtf16(number));
-            supports.setField(u"Momento", QString::fromUtf16(moment));
-            supports.update();
-        }
+        beamId = storeThreeSpanBeam(path, u"Trave di prova"_s);
     }
 
     QStringList storedSpanNumbers() const

@@ -1,0 +1,26 @@
+// The results report of velbo-calc written to files: the HTML export and the
+// PDF, composed as the preview composes them, with "Pagina n" on every page.
+#pragma once
+
+#include <QString>
+
+namespace velbo {
+
+class ResultsListing;
+
+struct ReportFiles
+{
+    QString html; // empty: no HTML
+    QString pdf;  // empty: no PDF
+    bool any() const { return !html.isEmpty() || !pdf.isEmpty(); }
+};
+
+// Composes the report of `listing` under `title` and writes the files asked
+// for, the HTML first.  Each file is either wholly written or left as it was.
+// Throws Error naming a file that cannot be written and why: before writing
+// either when the obstacle can be seen beforehand (a folder, a missing
+// folder, no permission), otherwise when its write fails, the file written
+// before it staying.  Needs a QGuiApplication (fonts).
+void writeReportFiles(const QString &title, const ResultsListing &listing, const ReportFiles &files);
+
+} // namespace velbo

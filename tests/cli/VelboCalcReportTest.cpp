@@ -1,0 +1,314 @@
+// velbo-calc --html / --pdf: the results report written to files, read back
+// with pdftotext and Python's html.parser; files that cannot be written.
+#include "CalcProcess.h"
+#include "ReportFiles.h"
+
+#include "calc/BeamJson.h"
+#include "calc/ResultsListing.h"
+#include "calc/Solver.h"
+#include "report/PageNumbers.h"
+#include "report/PrintDocument.h"
+#include "report/ResultsReport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <csignal>
+
+using namespace velbo;
+using namespace velbo::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+ResultsListing listingOf(const QByteArray &json, const QLocale &locale)
+{
+    const BeamModel beam = beamFromJson(json);
+    ResultsListing listing;
+    listing.fill(beam, solve(beam), locale);
+    return listing;
+}
+
+// The rows of the report's tables, in the order the report shows them, each
+// cell as the listing holds it.
+QList<QStringList> tableRows(const ResultsListing &listing)
+{
+    QList<QStringList> rows;
+    auto add = [&](const TextGrid &grid, int row, int cols) {
+        QStringList cells;
+        for (int c = 0; c < cols; ++c)
+            cells << grid.text(row, c).trimmed();
+        rows << cells;
+    };
+    auto addAll = [&](const TextGrid &grid, int firstRow) {
+        for (int r = firstRow; r < grid.rows(); ++r)
+            add(grid, r, grid.cols());
+    };
+    addAll(listing.grid1(), 0);
+    rows << QStringList{u"Nodo"_s, u"Rotazione"_s};
+    addAll(listing.grid4(), 1);
+    addAll(listing.grid2(), 0);
+    addAll(listing.grid3(), 0);
+    const TextGrid &forces = listing.grid5();
+    for (int r = 1; r < forces.rows(); ++r) {
+        const QString marker = forces.text(r, ResultsListing::MarkerColumn).trimmed();
+        if (marker != ResultsListing::SpanTitleMarker && marker != ResultsListing::SeparatorMarker)
+            add(forces, r, ResultsListing::MarkerColumn);
+    }
+    return rows;
+}
+
+// Every <td> of every <table> of the parsed export, row by row.
+QList<QStringList> htmlTableRows(const QJsonObject &structure)
+{
+    QList<QStringList> rows;
+    for (const QJsonValue &block : structure.value(u"blocks"_s).toArray()) {
+        if (block[u"kind"_s].toString() != u"table")
+            continue;
+        for (const QJsonValue &row : block[u"rows"_s].toArray()) {
+            QStringList cells;
+            for (const QJsonValue &cell : row.toArray())
+                cells << cell[u"text"_s].toString().trimmed();
+            rows << cells;
+        }
+    }
+    return rows;
+}
+
+QString firstParagraph(const QJsonObject &structure)
+{
+    for (const QJsonValue &block : structure.value(u"blocks"_s).toArray())
+        if (block[u"kind"_s].toString() == u"p")
+            return block[u"text"_s].toString();
+    return {};
+}
+
+// The cells of a table row as pdftotext lays them out on one line.
+QRegularExpression rowPattern(const QStringList &cells)
+{
+    QStringList parts;
+    for (const QString &cell : cells)
+        parts << QRegularExpression::escape(cell.trimmed());
+    return QRegularExpression(u"(^|\\s)"_s + parts.join(u"\\s+"_s) + u"(\\s|$)"_s,
+                              QRegularExpression::MultilineOption);
+}
+
+QByteArray beamOfSpans(int spans)
+{
+    QByteArray json = R"({"title": "Trave lunga", "unitSystem": 2, "modulus": 25000, "spans": [)";
+    for (int i = 0; i < spans; ++i)
+        json += (i ? ", " : "") + QByteArray(R"({"length": 5, "webWidth": 30, "totalHeight": 50, "load": )")
+                + QByteArray::number(8 + i % 5) + '}';
+    return json + "]}\n";
+}
+
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+}
+
+struct ReportCase
+{
+    const char *name;
+    const char *locale;
+    QLocale qlocale;
+    bool json;
+};
+
+class ReportOfJsonBeam : public ::testing::TestWithParam<ReportCase> {};
+
+TEST_P(ReportOfJsonBeam, IsThePreviewsReportInBothFilesAndTheOutputStays)
+{
+    const ReportCase &c = GetParam();
+    QTemporaryDir dir;
+    const QString html = dir.filePath(u"rapporto.htm"_s), pdf = dir.filePath(u"rapporto.pdf"_s);
+    const QString locale = QString::fromLatin1(c.locale);
+    const QStringList mode = c.json ? QStringList{u"--json"_s} : QStringList{};
+    const Outcome run = velboCalc(mode + QStringList{u"--html"_s, html, u"--pdf="_s + pdf, data("three_spans.json")},
+                                  {}, locale);
+    ASSERT_EQ(run.exitCode, 0) << run.err.constData();
+    EXPECT_EQ(run.err, QByteArray());
+    EXPECT_EQ(run.out, velboCalc(mode + QStringList{data("three_spans.json")}, {}, locale).out);
+
+    const ResultsListing listing = listingOf(fileBytes(data("three_spans.json")), c.qlocale);
+    // The export the preview writes for the same beam, byte for byte.
+    {
+        PrintDocument preview;
+        installPageNumbers(preview);
+        preview.setExportFile(dir.filePath(u"Doc.htm"_s));
+        ASSERT_TRUE(composeResultsReport(preview, u"Trave di prova"_s, listing));
+        EXPECT_EQ(fileBytes(html), fileBytes(preview.exportFile()));
+    }
+    const QJsonObject structure = htmlStructure(html);
+    EXPECT_EQ(structure.value(u"charset"_s).toString(), u"utf-8");
+    EXPECT_EQ(firstParagraph(structure), u"Trave di prova");
+    EXPECT_EQ(htmlTableRows(structure), tableRows(listing));
+
+    const QStringList pages = pdfPages(pdf);
+    ASSERT_EQ(pages.size(), 1);
+    for (const QString &text : {u"Trave di prova"_s, u"RISULTATI DI CALCOLO"_s, u"Pagina 1"_s,
+                                u"DATI GEOMETRICI ED ELASTICI"_s, u"CARATTERISTICHE DI SOLLECITAZIONE"_s})
+        EXPECT_TRUE(pages[0].contains(text)) << text.toStdString();
+    const QList<QStringList> rows = tableRows(listing);
+    const int geometryRows = listing.grid1().rows() - 1;
+    const int forceRows = 3 * (listing.grid2().rows() - 1);
+    ASSERT_GT(rows.size(), geometryRows + forceRows);
+    // The geometry rows and the internal-force rows each on a line of their
+    // own (the three narrow tables share their lines).
+    for (int r = 1; r <= geometryRows; ++r)
+        EXPECT_TRUE(rowPattern(rows[r]).match(pages[0]).hasMatch()) << rows[r].join(u' ').toStdString();
+    for (qsizetype r = rows.size() - forceRows; r < rows.size(); ++r)
+        EXPECT_TRUE(rowPattern(rows[r]).match(pages[0]).hasMatch()) << rows[r].join(u' ').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, ReportOfJsonBeam, ::testing::Values(
+    ReportCase{"ListingInC", "C.UTF-8", QLocale::c(), false},
+    ReportCase{"JsonInItalian", "it_IT.UTF-8", QLocale(QLocale::Italian, QLocale::Italy), true}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(VelboCalcReport, AStoredBeamsTitleIsEscapedInTheExportAndPrintedAsTyped)
+{
+    QTemporaryDir dir;
+    const QString title = u"<b>Trave & \"A\"</b>"_s;
+    const QString dataFile = dir.filePath(u"Dati.db"_s);
+    const QString beamId = storeThreeSpanBeam(dataFile, title);
+    const QString html = dir.filePath(u"rapporto.htm"_s), pdf = dir.filePath(u"rapporto.pdf"_s);
+    const Outcome run = velboCalc({u"--db"_s, dataFile, u"--beam"_s, beamId, u"--pdf"_s, pdf, u"--html"_s, html});
+    ASSERT_EQ(run.exitCode, 0) << run.err.constData();
+    EXPECT_EQ(run.out, velboCalc({data("three_spans.json")}).out);
+
+    const QJsonObject structure = htmlStructure(html);
+    EXPECT_EQ(firstParagraph(structure), title);
+    EXPECT_FALSE(structure.value(u"tags"_s).toArray().contains(u"b"_s));
+    EXPECT_EQ(htmlTableRows(structure), tableRows(listingOf(fileBytes(data("three_spans.json")), QLocale::c())));
+    const QStringList pages = pdfPages(pdf);
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_TRUE(pages[0].contains(title)) << pages[0].toStdString();
+}
+
+TEST(VelboCalcReport, EveryPageOfALongReportIsNumberedInThePdfOnly)
+{
+    QTemporaryDir dir;
+    const QString beam = dir.filePath(u"lunga.json"_s);
+    QFile file(beam);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(beamOfSpans(60)) > 0);
+    file.close();
+    const QString html = dir.filePath(u"rapporto.htm"_s), pdf = dir.filePath(u"rapporto.pdf"_s);
+    ASSERT_EQ(velboCalc({beam, u"--pdf"_s, pdf, u"--html"_s, html}).exitCode, 0);
+
+    const QStringList pages = pdfPages(pdf);
+    ASSERT_GE(pages.size(), 3);
+    const QRegularExpression pageNumber(u"Pagina (\\d+)"_s);
+    for (qsizetype p = 0; p < pages.size(); ++p) {
+        QStringList numbers;
+        for (const auto &m : pageNumber.globalMatch(pages[p]))
+            numbers << m.captured(1);
+        EXPECT_EQ(numbers, QStringList{QString::number(p + 1)}) << "page " << p + 1;
+    }
+    EXPECT_TRUE(pages.last().contains(u"CAMPATA 60"_s));
+    EXPECT_FALSE(fileBytes(html).contains("Pagina"));
+    EXPECT_TRUE(fileBytes(html).contains("CAMPATA 60"));
+}
+
+// ---- files that cannot be written -------------------------------------------
+
+struct UnwritableCase
+{
+    const char *name;
+    // Relative to the test's folder, which holds an empty folder "cartella"
+    // and a file "nota.txt".
+    const char *html;
+    const char *pdf;
+    const char *message; // FOLDER/ stands for the test's folder
+};
+
+class UnwritableReport : public ::testing::TestWithParam<UnwritableCase> {};
+
+TEST_P(UnwritableReport, StopsWithTwoAndWritesNothing)
+{
+    const UnwritableCase &c = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(u"cartella"_s));
+    QFile note(dir.filePath(u"nota.txt"_s));
+    ASSERT_TRUE(note.open(QIODevice::WriteOnly) && note.write("nota\n") == 5);
+    note.close();
+    const QStringList before = entries(dir.path());
+
+    QStringList args{data("three_spans.json")};
+    if (*c.html)
+        args << u"--html"_s << dir.filePath(QString::fromUtf8(c.html));
+    if (*c.pdf)
+        args << u"--pdf"_s << dir.filePath(QString::fromUtf8(c.pdf));
+    const Outcome run = velboCalc(args);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.out, QByteArray());
+    QString message = u"velbo-calc: "_s + QString::fromUtf8(c.message) + u'\n';
+    message.replace(u"FOLDER/"_s, dir.path() + u'/');
+    EXPECT_EQ(QString::fromUtf8(run.err).toStdString(), message.toStdString());
+
+    EXPECT_EQ(entries(dir.path()), before);
+    EXPECT_EQ(entries(dir.filePath(u"cartella"_s)), QStringList());
+    EXPECT_EQ(fileBytes(note.fileName()), "nota\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, UnwritableReport, ::testing::Values(
+    UnwritableCase{"PdfIsAFolder", "", "cartella",
+                   "impossibile scrivere il file \"FOLDER/cartella\": è una cartella"},
+    UnwritableCase{"HtmlIsAFolder", "cartella", "",
+                   "impossibile scrivere il file \"FOLDER/cartella\": è una cartella"},
+    UnwritableCase{"PdfInAMissingFolder", "", "manca/rapporto.pdf",
+                   "impossibile scrivere il file \"FOLDER/manca/rapporto.pdf\": "
+                   "la cartella \"FOLDER/manca\" non esiste"},
+    UnwritableCase{"HtmlUnderAFile", "nota.txt/rapporto.htm", "",
+                   "impossibile scrivere il file \"FOLDER/nota.txt/rapporto.htm\": "
+                   "\"FOLDER/nota.txt\" non è una cartella"},
+    // With both asked for, a bad one stops the good one too.
+    UnwritableCase{"GoodHtmlBadPdf", "rapporto.htm", "manca/rapporto.pdf",
+                   "impossibile scrivere il file \"FOLDER/manca/rapporto.pdf\": "
+                   "la cartella \"FOLDER/manca\" non esiste"},
+    UnwritableCase{"BadHtmlGoodPdf", "cartella", "rapporto.pdf",
+                   "impossibile scrivere il file \"FOLDER/cartella\": è una cartella"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// A write that fails part-way (here the file size limit) leaves no piece of
+// the file behind: with the limit under the HTML nothing is written, with the
+// limit between the HTML and the PDF the HTML, written first, stays whole.
+TEST(VelboCalcReport, AWriteCutShortLeavesNoPartOfTheFile)
+{
+    QTemporaryDir dir;
+    const QString html = dir.filePath(u"rapporto.htm"_s), pdf = dir.filePath(u"rapporto.pdf"_s);
+    const QStringList args{data("three_spans.json"), u"--html"_s, html, u"--pdf"_s, pdf};
+    ASSERT_EQ(velboCalc(args).exitCode, 0);
+    const QByteArray wholeHtml = fileBytes(html);
+    const qint64 pdfSize = QFile(pdf).size();
+    ASSERT_LT(wholeHtml.size(), pdfSize);
+    const struct { qint64 limit; QString failing; QStringList left; } cases[] = {
+        {wholeHtml.size() / 2, html, {}},
+        {(wholeHtml.size() + pdfSize) / 2, pdf, {u"rapporto.htm"_s}},
+    };
+    for (const auto &c : cases) {
+        for (const QString &file : {html, pdf})
+            QFile::remove(file);
+        const qint64 limit = c.limit;
+        const Outcome run = velboCalc(args, {}, u"C.UTF-8"_s, {}, [limit] {
+            const rlimit size{rlim_t(limit), rlim_t(limit)};
+            setrlimit(RLIMIT_FSIZE, &size);
+            std::signal(SIGXFSZ, SIG_IGN); // a failed write instead of the end of the process
+        });
+        EXPECT_EQ(run.exitCode, 2) << limit;
+        EXPECT_EQ(run.out, QByteArray());
+        EXPECT_EQ(QString::fromUtf8(run.err).toStdString(),
+                  (u"velbo-calc: impossibile scrivere il file \"%1\": scrittura non riuscita\n"_s.arg(c.failing))
+                      .toStdString());
+        EXPECT_EQ(entries(dir.path()), c.left) << limit;
+        if (!c.left.isEmpty())
+            EXPECT_EQ(fileBytes(html), wholeHtml);
+    }
+}
+
+} // namespace
