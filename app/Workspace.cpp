@@ -260,27 +260,30 @@ void Workspace::showDiagrams()
     d->raise();
 }
 
-void Workspace::previewResults()
+PreviewWindow *Workspace::composeResultsReport()
 {
     ResultsWindow *results = resultsWindow(false);
     if (!results)
-        return;
-    Hourglass busy;
+        return nullptr;
     PreviewWindow *preview = previewWindow(true);
-    composeResultsReport(preview->document(), m_sheet->title(), results->listing());
-    preview->showMaximized();
-    preview->raise();
+    velbo::composeResultsReport(preview->document(), m_sheet->title(), results->listing());
+    return preview;
+}
+
+void Workspace::previewResults()
+{
+    Hourglass busy;
+    if (PreviewWindow *preview = composeResultsReport()) {
+        preview->showMaximized();
+        preview->raise();
+    }
 }
 
 void Workspace::printResults()
 {
-    ResultsWindow *results = resultsWindow(false);
-    if (!results)
-        return;
     Hourglass busy;
-    PreviewWindow *preview = previewWindow(true);
-    composeResultsReport(preview->document(), m_sheet->title(), results->listing());
-    preview->printDocument();
+    if (PreviewWindow *preview = composeResultsReport())
+        preview->printDocument();
 }
 
 } // namespace velbo

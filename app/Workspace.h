@@ -99,6 +99,8 @@ signals:
 
 private:
     void createMainWindow();
+    // The results report composed into the preview window; nullptr without results.
+    PreviewWindow *composeResultsReport();
     void reportDatabaseError();
 
     std::unique_ptr<Database> m_db;

@@ -8,6 +8,7 @@
 #include "app/Prompter.h"
 #include "app/StepRunner.h"
 #include "app/Twips.h"
+#include "app/WindowParts.h"
 #include "app/Workspace.h"
 #include "calc/InputSheet.h"
 #include "calc/ResultsListing.h"
@@ -122,20 +123,13 @@ BeamEditor::~BeamEditor() = default;
 
 void BeamEditor::onCommand(QAbstractButton *button, void (BeamEditor::*command)())
 {
-    connect(button, &QAbstractButton::clicked, this, [this, command] {
-        DataGrid::commitAllOpenEditors();
-        (this->*command)();
-    });
+    connectCommand(button, [this, command] { (this->*command)(); });
 }
 
 void BeamEditor::buildToolbar(QWidget *central)
 {
     auto tool = [&](const char *name, const QIcon &icon, int x, void (BeamEditor::*command)()) {
-        auto *b = new QToolButton(central);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setIcon(icon);
-        b->setIconSize(QSize(20, 20));
-        b->setGeometry(twips::rect(x, 0, 375, 375));
+        QToolButton *b = pictureButton(central, QString::fromLatin1(name), icon, QRect(x, 0, 375, 375));
         b->installEventFilter(this);
         onCommand(b, command);
         return b;
@@ -169,34 +163,20 @@ void BeamEditor::buildToolbar(QWidget *central)
 
 void BeamEditor::buildGrids(QWidget *central)
 {
-    auto title = [&](const QString &text, QRect place) {
-        auto *l = new QLabel(text, central);
-        l->setGeometry(place.x(), place.y(), place.width(), 18);
-        l->setAlignment(Qt::AlignCenter);
-        l->setAutoFillBackground(true);
-        l->setFrameShape(QFrame::Box);
-        QPalette p = l->palette();
-        p.setColor(QPalette::Window, QColor(0, 0, 128));
-        p.setColor(QPalette::WindowText, Qt::white);
-        l->setPalette(p);
-        QFont f = l->font();
-        f.setBold(true);
-        l->setFont(f);
-    };
     const QRect spans = twips::rect(120, 840, 8535, 1815);
     const QRect supports = twips::rect(8760, 840, 2055, 1815);
-    title(QStringLiteral("CAMPATE"), spans);
-    title(QStringLiteral("Momento appoggio"), supports);
+    gridTitle(central, QStringLiteral("CAMPATE"), spans);
+    gridTitle(central, QStringLiteral("Momento appoggio"), supports);
 
     m_spanGrid = new DataGrid(central);
     m_spanGrid->setObjectName(QStringLiteral("DBGrid1"));
-    m_spanGrid->setGeometry(spans.adjusted(0, 17, 0, 0));
+    m_spanGrid->setGeometry(spans.adjusted(0, kGridTitleHeight, 0, 0));
     m_spanGrid->setRecordSet(m_spans);
     m_spanGrid->setMouseTracking(true);
     m_spanGrid->viewport()->installEventFilter(this);
     m_supportGrid = new DataGrid(central);
     m_supportGrid->setObjectName(QStringLiteral("DBGrid2"));
-    m_supportGrid->setGeometry(supports.adjusted(0, 17, 0, 0));
+    m_supportGrid->setGeometry(supports.adjusted(0, kGridTitleHeight, 0, 0));
     m_supportGrid->setRecordSet(m_supports);
     m_supportGrid->horizontalHeader()->setMinimumHeight(2 * fontMetrics().height() + 6);
     m_supportGrid->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));

@@ -18,6 +18,21 @@ void BeamRecords::setOpenBeam(qint64 siteId, qint64 beamId)
 }
 
 namespace {
+
+// Gives the records 1, 2, ... in `field`, from the current one to the last.
+void numberInOrder(RecordSet &set, QStringView field, StepRunner &step)
+{
+    for (int k = 1; !set.eof(); ++k) {
+        if (!step([&] {
+                set.edit();
+                set.setValue(field, k);
+                set.update();
+                set.moveNext();
+            }))
+            break;
+    }
+}
+
 int exactCount(RecordSet &set)
 {
     if (!set.isOpen())
@@ -122,17 +137,7 @@ bool BeamRecords::check()
                 });
         }
         step([&] { requerySupports(); });
-        int k = 0;
-        while (!m_supports.eof()) {
-            ++k;
-            if (!step([&] {
-                    m_supports.edit();
-                    m_supports.setValue(u"NumAppoggio", k);
-                    m_supports.update();
-                    m_supports.moveNext();
-                }))
-                break;
-        }
+        numberInOrder(m_supports, u"NumAppoggio", step);
         step([&] { requerySupports(); });
     });
 }
@@ -141,30 +146,10 @@ bool BeamRecords::renumber()
 {
     return atomically([&](StepRunner &step) {
         step([&] { requerySpans(); });
-        int k = 0;
-        while (!m_spans.eof()) {
-            ++k;
-            if (!step([&] {
-                    m_spans.edit();
-                    m_spans.setValue(u"CampataN", k);
-                    m_spans.update();
-                    m_spans.moveNext();
-                }))
-                break;
-        }
+        numberInOrder(m_spans, u"CampataN", step);
         step([&] { requerySpans(); });
         step([&] { requerySupports(); });
-        k = 0;
-        while (!m_supports.eof()) {
-            ++k;
-            if (!step([&] {
-                    m_supports.edit();
-                    m_supports.setValue(u"NumAppoggio", k);
-                    m_supports.update();
-                    m_supports.moveNext();
-                }))
-                break;
-        }
+        numberInOrder(m_supports, u"NumAppoggio", step);
         step([&] { requerySupports(); });
     });
 }

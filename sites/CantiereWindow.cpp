@@ -8,6 +8,7 @@
 #include "app/Prompter.h"
 #include "app/StepRunner.h"
 #include "app/Twips.h"
+#include "app/WindowParts.h"
 #include "app/Workspace.h"
 #include "sites/SiteRecords.h"
 #include "store/Database.h"
@@ -117,26 +118,6 @@ void CantiereWindow::buildBanner(QWidget *central)
           Qt::white);
 }
 
-QToolButton *CantiereWindow::toolButton(QWidget *parent, const char *name, const QIcon &icon,
-                                        int x, int y, const QString &tip)
-{
-    auto *b = new QToolButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setIcon(icon);
-    b->setIconSize(QSize(20, 20));
-    b->setGeometry(twips::rect(x, y, 375, 375));
-    b->setToolTip(tip);
-    return b;
-}
-
-void CantiereWindow::onCommand(QAbstractButton *button, void (CantiereWindow::*command)())
-{
-    connect(button, &QAbstractButton::clicked, this, [this, command] {
-        DataGrid::commitAllOpenEditors();
-        (this->*command)();
-    });
-}
-
 void CantiereWindow::buildLists(QWidget *central)
 {
     auto *panel = new QFrame(central);
@@ -148,56 +129,34 @@ void CantiereWindow::buildLists(QWidget *central)
     panel->setPalette(grey);
     panel->lower();
 
-    onCommand(toolButton(central, "cmdNuovoCantiere", artwork::newPage(), 240, 2400,
-                         QStringLiteral("Nuovo cantiere")),
-              &CantiereWindow::newSite);
-    onCommand(toolButton(central, "cmdSalvaCantiere", artwork::diskette(), 600, 2400,
-                         QStringLiteral("Salva cantiere")),
-              &CantiereWindow::saveSite);
-    onCommand(toolButton(central, "cmdEliminaCantiere", artwork::cross(), 960, 2400,
-                         QStringLiteral("Elimina cantiere")),
-              &CantiereWindow::deleteSite);
-    onCommand(toolButton(central, "cmdAggiorna", artwork::curvedArrow(), 1320, 2400,
-                         QStringLiteral("Aggiorna")),
-              &CantiereWindow::refresh);
-    onCommand(toolButton(central, "cmdNuovaVelbo", artwork::newPage(), 4080, 2400,
-                         QStringLiteral("Nuova velbo")),
-              &CantiereWindow::newBeam);
-    onCommand(toolButton(central, "cmdSalvaVelbo", artwork::diskette(), 4440, 2400,
-                         QStringLiteral("Salva velbo")),
-              &CantiereWindow::saveBeam);
-    onCommand(toolButton(central, "cmdEliminaVelbo", artwork::cross(), 4800, 2400,
-                         QStringLiteral("Elimina velbo")),
-              &CantiereWindow::deleteBeam);
-    onCommand(toolButton(central, "cmdApri", artwork::openFolder(), 7320, 5520,
-                         QStringLiteral("Apri velbo")),
-              &CantiereWindow::openBeam);
-
-    const QFont captionFont = namedFont(QStringLiteral("MS Sans Serif"), 8.25, true);
-    auto caption = [&](const QString &text, int x) {
-        auto *l = new QLabel(text, central);
-        l->setGeometry(twips::toPixels(x), twips::toPixels(2880), twips::toPixels(3615), 18);
-        l->setAlignment(Qt::AlignCenter);
-        l->setFont(captionFont);
-        l->setAutoFillBackground(true);
-        l->setFrameShape(QFrame::Box);
-        QPalette p = l->palette();
-        p.setColor(QPalette::Window, QColor(0, 0, 128));
-        p.setColor(QPalette::WindowText, Qt::white);
-        l->setPalette(p);
-        return l;
+    struct Tool { const char *name; QIcon icon; int x, y; const char16_t *tip; void (CantiereWindow::*command)(); };
+    const Tool tools[] = {
+        {"cmdNuovoCantiere", artwork::newPage(), 240, 2400, u"Nuovo cantiere", &CantiereWindow::newSite},
+        {"cmdSalvaCantiere", artwork::diskette(), 600, 2400, u"Salva cantiere", &CantiereWindow::saveSite},
+        {"cmdEliminaCantiere", artwork::cross(), 960, 2400, u"Elimina cantiere", &CantiereWindow::deleteSite},
+        {"cmdAggiorna", artwork::curvedArrow(), 1320, 2400, u"Aggiorna", &CantiereWindow::refresh},
+        {"cmdNuovaVelbo", artwork::newPage(), 4080, 2400, u"Nuova velbo", &CantiereWindow::newBeam},
+        {"cmdSalvaVelbo", artwork::diskette(), 4440, 2400, u"Salva velbo", &CantiereWindow::saveBeam},
+        {"cmdEliminaVelbo", artwork::cross(), 4800, 2400, u"Elimina velbo", &CantiereWindow::deleteBeam},
+        {"cmdApri", artwork::openFolder(), 7320, 5520, u"Apri velbo", &CantiereWindow::openBeam},
     };
-    caption(QStringLiteral("CANTIERE"), 240);
-    m_beamCaption = caption(QStringLiteral("VELBO"), 4080);
+    for (const Tool &t : tools) {
+        QToolButton *b = pictureButton(central, QString::fromLatin1(t.name), t.icon, QRect(t.x, t.y, 375, 375));
+        b->setToolTip(QString::fromUtf16(t.tip));
+        connectCommand(b, [this, command = t.command] { (this->*command)(); });
+    }
+
+    const QRect siteRect = twips::rect(240, 2880, 3615, 2535);
+    const QRect beamRect = twips::rect(4080, 2880, 3615, 2535);
+    gridTitle(central, QStringLiteral("CANTIERE"), siteRect);
+    m_beamCaption = gridTitle(central, QStringLiteral("VELBO"), beamRect);
 
     m_siteGrid = new DataGrid(central);
     m_siteGrid->setObjectName(QStringLiteral("DBGrid1"));
-    m_siteGrid->setGeometry(twips::toPixels(240), twips::toPixels(2880) + 17, twips::toPixels(3615),
-                            twips::toPixels(2535) - 17);
+    m_siteGrid->setGeometry(siteRect.adjusted(0, kGridTitleHeight, 0, 0));
     m_beamGrid = new DataGrid(central);
     m_beamGrid->setObjectName(QStringLiteral("DBGrid2"));
-    m_beamGrid->setGeometry(twips::toPixels(4080), twips::toPixels(2880) + 17, twips::toPixels(3615),
-                            twips::toPixels(2535) - 17);
+    m_beamGrid->setGeometry(beamRect.adjusted(0, kGridTitleHeight, 0, 0));
 
     auto *bottom = new QLabel(central);
     bottom->setGeometry(twips::rect(120, 6120, 7935, 735));

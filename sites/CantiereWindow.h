@@ -65,9 +65,6 @@ private:
     void buildBanner(QWidget *central);
     void buildLists(QWidget *central);
     void buildMenus();
-    QToolButton *toolButton(QWidget *parent, const char *name, const QIcon &icon, int x, int y,
-                            const QString &tip);
-    void onCommand(QAbstractButton *button, void (CantiereWindow::*command)());
     void layOutSiteGrid();
 
     Workspace *m_workspace;

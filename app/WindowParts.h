@@ -1,0 +1,28 @@
+// Pieces that every window builds the same way.
+#pragma once
+
+#include <QIcon>
+#include <QRect>
+#include <QString>
+#include <functional>
+
+class QAbstractButton;
+class QLabel;
+class QToolButton;
+class QWidget;
+
+namespace velbo {
+
+// Runs `command` when the button is clicked, after committing every cell
+// still being edited in any grid, so that no typed value is lost.
+void connectCommand(QAbstractButton *button, std::function<void()> command);
+
+// A picture button with no caption, placed in twips.
+QToolButton *pictureButton(QWidget *parent, const QString &name, const QIcon &icon, QRect twipsPlace);
+
+// The dark caption band over a data-bound grid; `grid` is the grid's place in
+// pixels, and the band takes its top 18 pixels.
+QLabel *gridTitle(QWidget *parent, const QString &text, QRect grid);
+constexpr int kGridTitleHeight = 17;
+
+} // namespace velbo
