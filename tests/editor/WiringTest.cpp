@@ -33,8 +33,8 @@ protected:
             sqlite::exec(db->handle(), QStringLiteral(
                 "INSERT INTO Cantiere (ID, Descrizione) VALUES (1, 'Cantiere');"
                 "INSERT INTO Velbo (ID, ID_Cantiere, Descrizione, SistemaMis, ModElast) VALUES (3, 1, 'Trave & \"A\"', 2, 25000);"
-                "INSERT INTO Campate (ID_Cantiere, ID_Velbo, CampataN, Luce, \"Larg-anima\", \"Alt-totale\", Carico) VALUES"
-                " (1, 3, 1, 5, 30, 50, 10), (1, 3, 2, 5, 30, 50, 10), (1, 3, 3, 4, 30, 50, 8);"
+                "INSERT INTO Campate (ID_Cantiere, ID_Velbo, CampataN, Luce, \"Larg-anima\", \"Alt-totale\", \"Sporg-ala\", \"Spess-ala\", Carico) VALUES"
+                " (1, 3, 1, 5, 30, 50, 20, 10, 10), (1, 3, 2, 5, 30, 50, 20, 10, 10), (1, 3, 3, 4, 30, 50, 20, 10, 8);"
                 "INSERT INTO Appoggio (ID_Cantiere, ID_Velbo, NumAppoggio, Momento) VALUES (1, 3, 1, 0), (1, 3, 2, 10), (1, 3, 3, 0), (1, 3, 4, 0);"));
         }
         workspace = std::make_unique<Workspace>();
@@ -63,9 +63,16 @@ TEST_F(WiringTest, ResultsPreviewShowsTheComposedReportAndWritesTheExport)
     click(editor, "SSCommand6");
     ResultsWindow *results = workspace->resultsWindow();
     ASSERT_NE(results, nullptr);
+    if (const QByteArray dir = qgetenv("VELBO_SNAPSHOTS"); !dir.isEmpty())
+        results->grab().save(QString::fromUtf8(dir) + QStringLiteral("/results.png"));
     click(results, "SSCommand3");
     PreviewWindow *preview = workspace->previewWindow();
     ASSERT_NE(preview, nullptr);
+    if (const QByteArray dir = qgetenv("VELBO_SNAPSHOTS"); !dir.isEmpty()) {
+        preview->resize(1100, 800); // the offscreen platform does not maximise
+        QApplication::processEvents();
+        preview->grab().save(QString::fromUtf8(dir) + QStringLiteral("/preview.png"));
+    }
     EXPECT_TRUE(preview->isVisible());
     EXPECT_GE(preview->document().pageCount(), 1);
     EXPECT_EQ(preview->pageIndicator().right(4), QStringLiteral("di %1").arg(preview->document().pageCount()).right(4));
