@@ -1,0 +1,248 @@
+// The data store at the size of a long-used data file: 2,000 sites of 10
+// beams, each beam with 10 spans and 11 supports (20,000 beams, 200,000
+// spans, 220,000 supports).  Opening the beams of a site, deleting a site,
+// compacting the file, and the program from its start to the main window
+// shown on that file.
+//
+// The file is generated once per run in a temporary folder (the generation
+// is not measured) and shared by every benchmark; the benchmarks leave it
+// with the same records they found.
+#include "app/DataGrid.h"
+#include "app/Paths.h"
+#include "app/Workspace.h"
+#include "sites/CantiereWindow.h"
+#include "sites/SiteRecords.h"
+#include "store/Database.h"
+#include "store/Maintenance.h"
+#include "store/RecordSet.h"
+#include "store/SqliteUtil.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QWindow>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+using namespace velbo;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int Sites = 2000;
+constexpr int BeamsPerSite = 10;
+constexpr int SpansPerBeam = 10;
+
+// A site with its beams, spans and supports, written with prepared
+// statements inside the caller's transaction.  Returns the site's key.
+qint64 addSite(Database &db, const QString &name, int beams, int spansPerBeam)
+{
+    sqlite::Statement &site = db.statement(u"INSERT INTO \"Cantiere\" (\"Descrizione\") VALUES (?1)"_s);
+    sqlite::Statement &beam = db.statement(
+        u"INSERT INTO \"Velbo\" (\"ID_Cantiere\", \"Descrizione\", \"ModElast\", \"SistemaMis\") "
+        "VALUES (?1, ?2, 25000, 2)"_s);
+    sqlite::Statement &span = db.statement(
+        u"INSERT INTO \"Campate\" (\"ID_Cantiere\", \"ID_Velbo\", \"CampataN\", \"Luce\", \"Larg-anima\", "
+        "\"Alt-totale\", \"Sporg-ala\", \"Spess-ala\", \"Carico\", \"X1\", \"x2\") "
+        "VALUES (?1, ?2, ?3, ?4, 30, 50, 0, 0, ?5, ?6, ?7)"_s);
+    sqlite::Statement &support = db.statement(
+        u"INSERT INTO \"Appoggio\" (\"ID_Cantiere\", \"ID_Velbo\", \"NumAppoggio\", \"Momento\", \"PosX\", "
+        "\"PosY\") VALUES (?1, ?2, ?3, 0, ?4, 0)"_s);
+
+    site.bind(1, QVariant(name));
+    site.step();
+    const qint64 siteId = db.lastInsertRowId();
+    for (int b = 1; b <= beams; ++b) {
+        beam.reset();
+        beam.bind(1, siteId);
+        beam.bind(2, QVariant(u"Trave %1"_s.arg(b)));
+        beam.step();
+        const qint64 beamId = db.lastInsertRowId();
+        double x = 2;
+        for (int s = 1; s <= spansPerBeam + 1; ++s) {
+            const double length = 4 + s % 3;
+            if (s <= spansPerBeam) {
+                span.reset();
+                span.bind(1, siteId);
+                span.bind(2, beamId);
+                span.bind(3, qint64(s));
+                span.bind(4, QVariant(length));
+                span.bind(5, QVariant(10.0 + s % 4));
+                span.bind(6, QVariant(x));
+                span.bind(7, QVariant(x + length));
+                span.step();
+            }
+            support.reset();
+            support.bind(1, siteId);
+            support.bind(2, beamId);
+            support.bind(3, qint64(s));
+            support.bind(4, QVariant(x));
+            support.step();
+            x += length;
+        }
+    }
+    site.reset();
+    return siteId;
+}
+
+// The folder holding the generated Dati.db, made on first use.
+QString dataFolder()
+{
+    static QTemporaryDir folder;
+    static const bool generated = [] {
+        QElapsedTimer timer;
+        timer.start();
+        const auto db = Database::open(QDir(folder.path()).filePath(u"Dati.db"_s));
+        Transaction transaction(*db);
+        for (int s = 1; s <= Sites; ++s)
+            addSite(*db, u"Cantiere %1"_s.arg(s, 4, 10, QChar(u'0')), BeamsPerSite, SpansPerBeam);
+        transaction.commit();
+        const qint64 ms = timer.elapsed();
+        QStringList counts;
+        for (const char16_t *table : {u"Cantiere", u"Velbo", u"Campate", u"Appoggio"}) {
+            sqlite::Statement &count = db->statement(u"SELECT count(*) FROM \"%1\""_s.arg(table));
+            count.step();
+            counts << u"%1 %2"_s.arg(count.columnInt64(0)).arg(table);
+        }
+        std::fprintf(stderr, "data file of %s, %lld MB, generated in %lld ms\n",
+                     qPrintable(counts.join(u", "_s)),
+                     static_cast<long long>(QFileInfo(db->path()).size() >> 20), static_cast<long long>(ms));
+        return true;
+    }();
+    Q_UNUSED(generated);
+    return folder.path();
+}
+
+QString dataFile() { return QDir(dataFolder()).filePath(u"Dati.db"_s); }
+
+// "Select * from Velbo where ID_Cantiere = N" through a record set, as the
+// main window opens it when a site becomes current, and the first beam read.
+void OpenBeamsOfSite(benchmark::State &state)
+{
+    const auto db = Database::open(dataFile());
+    RecordSet beams;
+    beams.setDatabase(db.get());
+    int site = 0;
+    for (auto _ : state) {
+        site = site % Sites + 1;
+        beams.open(u"Select * from Velbo where ID_Cantiere = "_s + QString::number(site));
+        if (beams.recordCount() != BeamsPerSite) {
+            state.SkipWithError("a site without its beams");
+            return;
+        }
+        benchmark::DoNotOptimize(beams.field(u"Descrizione"));
+    }
+}
+BENCHMARK(OpenBeamsOfSite)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// siterecords::deleteSite on the main window's site list (sorted by name)
+// for a site of 10 beams with 10 spans each, added afresh before each run.
+void DeleteSiteOfTenBeams(benchmark::State &state)
+{
+    const auto db = Database::open(dataFile());
+    RecordSet sites, beams, spans, supports;
+    for (RecordSet *set : {&sites, &beams, &spans, &supports})
+        set->setDatabase(db.get());
+    for (auto _ : state) {
+        state.PauseTiming();
+        qint64 id = 0;
+        {
+            Transaction transaction(*db);
+            // Sorts before every "Cantiere nnnn": first in the list, current.
+            id = addSite(*db, u"000 Cantiere da eliminare"_s, BeamsPerSite, SpansPerBeam);
+            transaction.commit();
+        }
+        sites.open(u"Select * from Cantiere order by Descrizione"_s);
+        if (sites.field(u"ID") != QString::number(id)) {
+            state.SkipWithError("the new site is not the current one");
+            return;
+        }
+        state.ResumeTiming();
+        if (!siterecords::deleteSite(*db, sites, beams, spans, supports)) {
+            state.SkipWithError("deleteSite failed");
+            return;
+        }
+    }
+}
+BENCHMARK(DeleteSiteOfTenBeams)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// maintenance::compactInPlace on the closed file: VACUUM INTO the copy, the
+// check, the rename over the data file.
+void CompactInPlace(benchmark::State &state)
+{
+    const QString file = dataFile();
+    const QString copy = QDir(dataFolder()).filePath(u"Dati.bak"_s);
+    for (auto _ : state)
+        maintenance::compactInPlace(file, copy);
+}
+BENCHMARK(CompactInPlace)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The program from its start to the main window shown (exposed and painted)
+// on the offscreen platform, with the data file of 2,000 sites: the workspace
+// opens the file, builds the main window, lists the sites sorted by name and
+// the beams of the first.  The application object itself is made once, before;
+// first_ms is the first of these starts.
+void StartToMainWindow(benchmark::State &state)
+{
+    paths::setDataFolderOverride(dataFolder());
+    double first = -1;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        auto workspace = std::make_unique<Workspace>();
+        workspace->start();
+        QWidget *window = workspace->mainWindow();
+        while (!window || !window->windowHandle() || !window->windowHandle()->isExposed()) {
+            if (timer.elapsed() > 10000) {
+                state.SkipWithError("the main window was never shown");
+                return;
+            }
+            QCoreApplication::processEvents();
+        }
+        QCoreApplication::processEvents(); // the first paint
+        const double seconds = double(timer.nsecsElapsed()) / 1e9;
+        state.SetIterationTime(seconds);
+        const CantiereWindow *main = workspace->mainWindow();
+        if (main->siteGrid()->model()->rowCount() != Sites || main->beamGrid()->model()->rowCount() == 0) {
+            state.SkipWithError("the main window does not list the data file");
+            return;
+        }
+        if (first < 0)
+            first = seconds;
+        workspace.reset();
+        QCoreApplication::processEvents(); // deferred deletions, outside the time
+    }
+    // The first start also loads fonts and the style, as a fresh process does.
+    state.counters["first_ms"] = first * 1000;
+    paths::setDataFolderOverride({});
+}
+BENCHMARK(StartToMainWindow)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Made once per process, so timed once: the part of a start that
+    // StartToMainWindow leaves out.
+    QElapsedTimer timer;
+    timer.start();
+    QApplication app(argc, argv);
+    std::fprintf(stderr, "application object made in %lld ms\n", static_cast<long long>(timer.elapsed()));
+    QApplication::setQuitOnLastWindowClosed(false);
+    // The offscreen platform says so at every start of the main window.
+    static const QtMessageHandler standard = qInstallMessageHandler(nullptr);
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &text) {
+        if (!text.startsWith(u"This plugin does not support"))
+            standard(type, context, text);
+    });
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
