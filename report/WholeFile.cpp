@@ -15,7 +15,10 @@ bool writeWholeFile(const QString &path, const QByteArray &bytes, QString *error
         file.cancelWriting();
         return false;
     };
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered: a buffered write that falls short would only fail when the
+    // buffer is flushed by commit(), which does not report it, and a cut
+    // file would take the place of the whole one.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return fail();
     qsizetype done = 0;
     while (done < bytes.size()) {
