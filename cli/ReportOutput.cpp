@@ -4,12 +4,11 @@
 #include "report/PageNumbers.h"
 #include "report/PrintDocument.h"
 #include "report/ResultsReport.h"
+#include "report/WholeFile.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
-#include <QPdfWriter>
-#include <QSaveFile>
+#include <functional>
 
 namespace velbo {
 
@@ -40,38 +39,14 @@ QString obstacle(const QString &path)
     throw Error(u"impossibile scrivere il file \"%1\": %2"_s.arg(QDir::toNativeSeparators(path), reason));
 }
 
-// Replaces the file with bytes, or leaves it as it was.  Unbuffered: through
-// QSaveFile's buffer, the error of a write cut short (disk full, file size
-// limit) shows only at commit(), which then puts the truncated file in place
-// all the same.
-void writeWhole(const QString &path, const QByteArray &bytes)
+// Runs a whole-or-nothing writer; its failure is told in the user's words.
+void writeOrFail(const QString &path, const std::function<bool(QString *)> &write)
 {
-    QSaveFile file(path);
-    bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    for (qsizetype done = 0; written && done < bytes.size();) {
-        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
-        written = n > 0;
-        done += n;
-    }
-    if (!written || !file.commit()) {
-        file.cancelWriting();
+    QString error;
+    if (!write(&error)) {
         const QString reason = obstacle(path);
         cannotWrite(path, reason.isEmpty() ? u"scrittura non riuscita"_s : reason);
     }
-}
-
-// The document as the print document's own PDF output lays it out.
-QByteArray pdfOf(const PrintDocument &document)
-{
-    QByteArray pdf;
-    QBuffer buffer(&pdf);
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
-    writer.setCreator(u"Velbo"_s);
-    writer.setResolution(1200);
-    if (!document.render(writer))
-        throw Error(u"il rapporto non ha pagine"_s);
-    return pdf;
 }
 
 } // namespace
@@ -84,15 +59,16 @@ void writeReportFiles(const QString &title, const ResultsListing &listing, const
         if (const QString reason = path.isEmpty() ? QString() : obstacle(path); !reason.isEmpty())
             cannotWrite(path, reason);
 
-    // Composed without an export file: the export's text is written here,
-    // by the checked writer above.
+    // Composed without an export file: the export's text is written here.
     PrintDocument document;
     installPageNumbers(document);
     composeResultsReport(document, title, listing);
     if (!files.html.isEmpty())
-        writeWhole(files.html, document.html().toUtf8());
+        writeOrFail(files.html, [&](QString *error) {
+            return writeWholeFile(files.html, document.html().toUtf8(), error);
+        });
     if (!files.pdf.isEmpty())
-        writeWhole(files.pdf, pdfOf(document));
+        writeOrFail(files.pdf, [&](QString *error) { return document.writePdf(files.pdf, error); });
 }
 
 } // namespace velbo
