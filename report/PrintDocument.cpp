@@ -298,23 +298,44 @@ void PrintDocument::addTableRow(const QString &format, const QString &body)
     record([format, body](PrintDocument &d) { d.addTableRow(format, body); });
     ensurePage();
     const QList<TableCell> cells = tableCells(format, body);
-    const int height = m_style.lineHeight() + 2 * RowPadding;
+    // Each text set in its column first: one broken onto two lines makes the
+    // whole row taller.
+    if (!m_fitter || !(m_fitter->style() == m_style))
+        m_fitter.emplace(m_style);
+    QList<CellText> texts;
+    texts.reserve(cells.size());
+    int textHeight = m_style.lineHeight();
+    for (const TableCell &cell : cells) {
+        const int room = std::max(1, cell.column.width - 2 * CellPadding);
+        texts.append(cell.text.isEmpty() ? CellText{m_style.size, {}} : m_fitter->fit(cell.text, room));
+        TextStyle sized = m_style;
+        sized.size = texts.back().size;
+        textHeight = std::max(textHeight, int(texts.back().lines.size()) * sized.lineHeight());
+    }
+    const int height = textHeight + 2 * RowPadding;
     breakPageFor(height);
     QList<DrawOp> &page = ops();
     TextStyle rule = m_style;
     rule.colour = Qt::black;
     int x = m_x;
-    for (const TableCell &cell : cells) {
-        const int width = cell.column.width;
-        if (cell.column.rule)
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        const TableColumn &column = cells[i].column;
+        if (column.rule)
             page.append({DrawOp::Line, QRect(QPoint(x, m_y), QPoint(x, m_y + height)), {}, 0, rule, {}});
-        if (!cell.text.isEmpty()) {
-            const QRect box(x + CellPadding, m_y, std::max(1, width - 2 * CellPadding), height);
-            page.append({DrawOp::Text, box, cell.text,
-                         textFlags(cell.column.alignment),
-                         m_style, {}});
+        // The lines stand as one block in the middle of the row.  Fitted,
+        // they need no clipping; where a text could not be fitted, the whole
+        // of it is worth more than a tidy edge.
+        const CellText &text = texts[i];
+        TextStyle sized = m_style;
+        sized.size = text.size;
+        const int lineHeight = sized.lineHeight();
+        int top = m_y + (height - int(text.lines.size()) * lineHeight) / 2;
+        for (const QString &line : text.lines) {
+            const QRect box(x + CellPadding, top, std::max(1, column.width - 2 * CellPadding), lineHeight);
+            page.append({DrawOp::Text, box, line, textFlags(column.alignment, Qt::TextDontClip), sized, {}});
+            top += lineHeight;
         }
-        x += width;
+        x += column.width;
     }
     if (m_handlerDepth == 0)
         m_html.addRow(cells, m_style);

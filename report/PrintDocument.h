@@ -28,6 +28,7 @@
 #pragma once
 
 #include "report/HtmlExport.h"
+#include "report/TableFormat.h"
 #include "report/TextStyle.h"
 
 #include <QImage>
@@ -39,6 +40,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QPagedPaintDevice;
@@ -100,7 +102,9 @@ public:
     void writeParagraph(const QString &text);
     // One table row at the current position (format and body as in
     // report/TableFormat.h); then the position moves to the left margin,
-    // below the row.
+    // below the row.  A text wider than its column is drawn smaller, or on
+    // two lines, which makes the row taller (CellFitter); the HTML export
+    // keeps it as it was given.
     void addTableRow(const QString &format, const QString &body);
 
     // The rectangle the next picture fills, by its corners:
@@ -180,6 +184,8 @@ private:
     int m_x = 0;
     int m_y = 0;
     QRect m_pictureRect;
+    // Measures table cells; kept while rows share a style.
+    std::optional<CellFitter> m_fitter;
     int m_setting = 0;
     bool m_complete = false;
 

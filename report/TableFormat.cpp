@@ -2,7 +2,12 @@
 
 #include "app/Numbers.h"
 
+#include <QFontMetricsF>
+
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
 
 namespace velbo {
 
@@ -53,6 +58,95 @@ QList<TableCell> tableCells(QStringView format, QStringView body)
         cells.append(std::move(cell));
     }
     return cells;
+}
+
+// Widths of texts in twips at the sizes of one style: the font of the
+// style's own size kept, one other size at a time built as asked.
+class CellFitter::Widths
+{
+public:
+    explicit Widths(const TextStyle &style) : style(style), m_base(style.twipsFont()) {}
+
+    double operator()(const QString &text, double size)
+    {
+        if (size == style.size)
+            return m_base.horizontalAdvance(text);
+        if (!m_other || size != m_otherSize) {
+            TextStyle sized = style;
+            sized.size = size;
+            m_other.emplace(sized.twipsFont());
+            m_otherSize = size;
+        }
+        return m_other->horizontalAdvance(text);
+    }
+
+    // The largest size, the style's own or one on the quarter-point grid
+    // below it down to `floor`, at which every line fits in `room`; none
+    // when even `floor` is too large.
+    std::optional<double> largestFitting(const QStringList &lines, double floor, int room)
+    {
+        auto widest = [&](double size) {
+            double w = 0;
+            for (const QString &line : lines)
+                w = std::max(w, (*this)(line, size));
+            return w;
+        };
+        const double top = style.size;
+        const double full = widest(top);
+        if (full <= room)
+            return top;
+        // Widths grow with the size: start at the size that should just fit
+        // and step down for what the glyphs' rounding takes.
+        double size = std::min(std::floor(top * std::max(room, 0) / full / SizeStep) * SizeStep,
+                               top - SizeStep);
+        for (; size >= floor; size -= SizeStep) {
+            if (widest(size) <= room)
+                return size;
+        }
+        return std::nullopt;
+    }
+
+    const TextStyle style;
+
+private:
+    static constexpr double SizeStep = 0.25;
+
+    QFontMetricsF m_base;
+    std::optional<QFontMetricsF> m_other;
+    double m_otherSize = 0;
+};
+
+CellFitter::CellFitter(const TextStyle &style) : m_widths(std::make_unique<Widths>(style)) {}
+CellFitter::~CellFitter() = default;
+
+const TextStyle &CellFitter::style() const { return m_widths->style; }
+
+CellText CellFitter::fit(const QString &text, int room)
+{
+    Widths &width = *m_widths;
+    const double own = width.style.size;
+    const double floor = std::min(MinCellTextSize, own);
+    if (const auto size = width.largestFitting({text}, floor, room))
+        return {*size, {text}};
+
+    QStringList lines;
+    double narrowest = std::numeric_limits<double>::infinity();
+    for (qsizetype i = text.indexOf(u' '); i >= 0; i = text.indexOf(u' ', i + 1)) {
+        const QString first = text.first(i).trimmed();
+        const QString second = text.sliced(i + 1).trimmed();
+        if (first.isEmpty() || second.isEmpty())
+            continue;
+        const double wider = std::max(width(first, own), width(second, own));
+        if (wider < narrowest) {
+            narrowest = wider;
+            lines = {first, second};
+        }
+    }
+    if (lines.isEmpty())
+        return {floor, {text}};
+    if (const auto size = width.largestFitting(lines, floor, room))
+        return {*size, lines};
+    return {floor, lines};
 }
 
 } // namespace velbo
