@@ -68,6 +68,7 @@ bool BeamRecords::atomically(const std::function<void(StepRunner &)> &command)
     StepRunner step;
     bool ok = false;
     {
+        RecordSet::QuietMoves quietSpans(m_spans), quietSupports(m_supports);
         Transaction transaction(*db);
         command(step);
         if (!step.failed())

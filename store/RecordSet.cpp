@@ -94,7 +94,7 @@ void RecordSet::requery()
     m_mode = Mode::None;
     m_cache.clear();
     emit recordsReset();
-    emit currentChanged();
+    moved();
 }
 
 void RecordSet::close()
@@ -150,7 +150,7 @@ void RecordSet::moveTo(int position)
     flush();
     m_pos = position;
     m_deleted = false;
-    emit currentChanged();
+    moved();
 }
 
 void RecordSet::moveFirst()

@@ -97,6 +97,26 @@ public:
     // Stores pending writes of the current record now.
     void save();
 
+    // While one lives, moves raise no currentChanged; the last one to end
+    // raises it once if the current record moved meanwhile.
+    class QuietMoves
+    {
+    public:
+        explicit QuietMoves(RecordSet &set) : m_set(set) { ++m_set.m_quiet; }
+        ~QuietMoves()
+        {
+            if (--m_set.m_quiet == 0 && m_set.m_movedQuietly) {
+                m_set.m_movedQuietly = false;
+                emit m_set.currentChanged();
+            }
+        }
+        QuietMoves(const QuietMoves &) = delete;
+        QuietMoves &operator=(const QuietMoves &) = delete;
+
+    private:
+        RecordSet &m_set;
+    };
+
     // The text form of a stored value of a field.
     static QString toText(const FieldDef &field, const QVariant &value);
 
@@ -123,6 +143,9 @@ private:
     std::vector<qint64> m_keys;
     int m_pos = -1;           // may be -1 (BOF) or size (EOF)
     bool m_deleted = false;   // the current record was just deleted
+    int m_quiet = 0;
+    bool m_movedQuietly = false;
+    void moved() { if (m_quiet > 0) m_movedQuietly = true; else emit currentChanged(); }
 
     Mode m_mode = Mode::None;
     QVector<QVariant> m_buffer;
