@@ -113,9 +113,10 @@ BeamEditor::BeamEditor(Workspace *workspace, QWidget *parent)
     for (RecordSet *set : {m_spans, m_supports, m_beam})
         set->setDatabase(db);
     m_records.setAfterRequery([this] { Command2(); });
-    StepRunner step;
-    step([&] { m_spans->open(QStringLiteral("Campate")); });
-    step([&] { m_supports->open(QStringLiteral("Appoggio")); });
+    // The sets stand on their whole tables until a beam is opened, which
+    // happens right after the window is made: they are read only then.
+    m_spans->setRecordSource(QStringLiteral("Campate"));
+    m_supports->setRecordSource(QStringLiteral("Appoggio"));
     Command2();
 }
 
