@@ -185,6 +185,7 @@ void PrintDocument::newPage()
 void PrintDocument::beginPage()
 {
     m_pages.emplace_back();
+    m_current = int(m_pages.size()) - 1;
     m_x = m_leftMargin;
     m_y = topMargin();
     {
@@ -193,6 +194,15 @@ void PrintDocument::beginPage()
     }
     m_x = m_leftMargin;
     m_y = std::max(topMargin(), m_y);
+    m_contentTops.push_back(m_y);
+}
+
+void PrintDocument::setCurrentPage(int page)
+{
+    record([page](PrintDocument &d) { d.setCurrentPage(page); });
+    if (m_pages.empty())
+        return;
+    m_current = std::clamp(page, 1, pageCount()) - 1;
 }
 
 void PrintDocument::ensurePage()
@@ -207,6 +217,13 @@ void PrintDocument::breakPageFor(int height)
     // page), and never for an item that does not fit even on a fresh page.
     if (m_inPageStart || m_y + height <= bottomLimit() || m_y <= topMargin())
         return;
+    if (m_current + 1 < pageCount()) {
+        // Back on an earlier page: go on over the page that follows it.
+        ++m_current;
+        m_x = m_leftMargin;
+        m_y = m_contentTops[size_t(m_current)];
+        return;
+    }
     raise(&PrintDocument::pageEnded, pageCount());
     beginPage();
 }
@@ -370,6 +387,8 @@ void PrintDocument::drawRectangle(const QRect &twips)
 void PrintDocument::resetContent()
 {
     m_pages.clear();
+    m_contentTops.clear();
+    m_current = 0;
     m_html.clear();
     m_style = TextStyle();
     m_leftMargin = twips(m_layout.margins(QPageLayout::Point).left());

@@ -124,7 +124,12 @@ public:
     // --- state ------------------------------------------------------------
     int pageCount() const { return int(m_pages.size()); }
     // Number of the page being built (1-based); 0 before startDocument().
-    int pageNumber() const { return pageCount(); }
+    int pageNumber() const { return m_pages.empty() ? 0 : m_current + 1; }
+    // Goes back to a page already begun (1-based, clamped), so that tables
+    // can stand side by side over several pages; the position is left as it
+    // is.  A line that passes the bottom of such a page goes on at the top of
+    // the next page already begun, and only past the last one on a new page.
+    void setCurrentPage(int page);
     bool isComplete() const { return m_complete; }
     // Forgets the document and its recorded calls.
     void clear();
@@ -174,10 +179,12 @@ private:
     void ensurePage();
     void breakPageFor(int height);
     void relayout();
-    QList<DrawOp> &ops() { return m_pages.back(); }
+    QList<DrawOp> &ops() { return m_pages[size_t(m_current)]; }
 
     QPageLayout m_layout;
     std::vector<QList<DrawOp>> m_pages;
+    std::vector<int> m_contentTops; // where each page's content starts
+    int m_current = 0;              // index of the page being written
     HtmlExport m_html;
     TextStyle m_style;
     int m_leftMargin = 0;

@@ -3,6 +3,8 @@
 #include "calc/ResultsListing.h"
 #include "report/PrintDocument.h"
 
+#include <algorithm>
+
 namespace velbo {
 
 using namespace Qt::StringLiterals;
@@ -54,13 +56,24 @@ void title(PrintDocument &doc, const QString &text)
 
 // One of the three tables side by side: its title and rows from `left`,
 // starting at the common top.
-void sideTable(PrintDocument &doc, int left, int top, const QString &heading, const TextGrid &grid,
+// Where a table ended: the page and the height on it.
+struct End
+{
+    int page = 0;
+    int y = 0;
+    bool operator<(const End &o) const { return page < o.page || (page == o.page && y < o.y); }
+};
+
+End here(const PrintDocument &doc) { return {doc.pageNumber(), doc.currentY()}; }
+
+void sideTable(PrintDocument &doc, int left, End top, const QString &heading, const TextGrid &grid,
                const QString &headingFormat, const QString &dataFormat)
 {
     const QString headings = body(grid, 0, grid.cols());
+    doc.setCurrentPage(top.page);
     doc.setLeftMargin(left);
     doc.setCurrentX(left);
-    doc.setCurrentY(top);
+    doc.setCurrentY(top.y);
     title(doc, heading);
     doc.addTableRow(headingFormat, headings);
     dataRows(doc, grid, dataFormat);
@@ -110,16 +123,23 @@ bool composeResultsReport(PrintDocument &doc, const QString &beamTitle, const Re
 
     doc.writeParagraph(QString());
     doc.setLeftMargin(RotationsLeft);
-    const int blockTop = doc.currentY();
+    // The three tables stand side by side from here, over as many pages as
+    // the longest needs.
+    const End blockTop = here(doc);
 
     title(doc, u"ROTAZIONE DEI NODI"_s);
     doc.addTableRow(TwoColumnHeading, u"Nodo|Rotazione"_s);
     dataRows(doc, listing.grid4(), TwoColumnData);
+    End blockEnd = here(doc);
 
     sideTable(doc, LoadsLeft, blockTop, u"CARICHI UNIFORMI"_s, listing.grid2(),
               TwoColumnHeading, TwoColumnData);
+    blockEnd = std::max(blockEnd, here(doc));
     sideTable(doc, MomentsLeft, blockTop, u"MOMENTI CONCENTRATI"_s, listing.grid3(),
               MomentHeading, MomentData);
+    blockEnd = std::max(blockEnd, here(doc));
+    doc.setCurrentPage(blockEnd.page);
+    doc.setCurrentY(blockEnd.y);
 
     doc.writeParagraph(QString());
     doc.writeParagraph(QString());

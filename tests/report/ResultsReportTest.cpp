@@ -201,6 +201,32 @@ TEST_F(ResultsReport, ALongBeamRunsOverPagesEachNumberedWithNoLineOverAnother)
                                 simplified(rowCells(forces, last + 3, 7))}));
 }
 
+TEST_F(ResultsReport, TheThreeTablesStandSideBySideOverThePagesTheyNeed)
+{
+    const QList<PdfPage> pages = pdfWords(renderPdf(longBeam(60)));
+    // Page and top of the first word `first` followed by `second`.
+    auto find = [&](const QString &first, const QString &second) {
+        for (qsizetype p = 0; p < pages.size(); ++p) {
+            const QList<PdfWord> &w = pages[p].words;
+            for (qsizetype i = 0; i + 1 < w.size(); ++i)
+                if (w[i].text == first && w[i + 1].text == second)
+                    return std::pair{int(p), w[i].box.top()};
+        }
+        ADD_FAILURE() << "not found: " << first.toStdString() << ' ' << second.toStdString();
+        return std::pair{-1, 0.0};
+    };
+    const auto rotations = find(u"ROTAZIONE"_s, u"DEI"_s);
+    EXPECT_EQ(find(u"CARICHI"_s, u"UNIFORMI"_s), rotations);
+    EXPECT_EQ(find(u"MOMENTI"_s, u"CONCENTRATI"_s), rotations);
+    // The tables end together, and the internal forces start below them.
+    const auto lastNode = find(u"61"_s, u"0.0"_s);
+    const auto forces = find(u"CARATTERISTICHE"_s, u"DI"_s);
+    ASSERT_GE(lastNode.first, 0);
+    EXPECT_TRUE(forces.first > lastNode.first ||
+                (forces.first == lastNode.first && forces.second > lastNode.second));
+    EXPECT_LE(forces.first, rotations.first + 2); // not a page of tables after another
+}
+
 TEST_F(ResultsReport, ExportsEveryValueInACellOfItsOwnAndTheTitleAsPlainText)
 {
     const QString title = u"<b>Trave & \"A\"</b>"_s;
