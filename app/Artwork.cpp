@@ -151,7 +151,8 @@ QPixmap banner(QSize size)
     p.setRenderHint(QPainter::Antialiasing);
     // A continuous beam over four supports, with its moment curve.
     const qreal y = size.height() * 0.78;
-    const qreal x0 = size.width() * 0.52, x1 = size.width() * 0.97;
+    // The banner runs past the window's right edge: keep the drawing inside it.
+    const qreal x0 = size.width() * 0.53, x1 = size.width() * 0.80;
     p.setPen(QPen(QColor(255, 255, 255, 150), 3));
     p.drawLine(QPointF(x0, y), QPointF(x1, y));
     const int spans = 3;
