@@ -1,5 +1,6 @@
 #include "calc/ResultsWindow.h"
 
+#include "app/Twips.h"
 #include "calc/ButtonIcons.h"
 #include "calc/TextGridModel.h"
 
@@ -16,12 +17,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-int px(int twips) { return qRound(twips / 15.0); }
+using twips::toPixels;
 
-QRect placeOf(int left, int top, int width, int height)
-{
-    return QRect(px(left), px(top), px(width), px(height));
-}
+QRect placeOf(int left, int top, int width, int height) { return twips::rect(left, top, width, height); }
 
 // Places in twips of the titles and the tables, before any warnings push
 // them down.
@@ -63,7 +61,7 @@ ResultsWindow::ResultsWindow(QWidget *parent)
 {
     setObjectName(u"List"_s);
     setWindowTitle(QString());
-    resize(px(12120), px(9100));
+    resize(toPixels(12120), toPixels(9100));
     createButtons();
     createList();
     createWarnings();
@@ -170,7 +168,7 @@ void ResultsWindow::showListing()
         m_models[i]->reload();
         const TextGrid &grid = m_listing.grid(i + 1);
         for (int c = 0; c < grid.cols(); ++c)
-            m_tables[i]->setColumnWidth(c, px(std::max(grid.colWidth(c), 0)));
+            m_tables[i]->setColumnWidth(c, toPixels(std::max(grid.colWidth(c), 0)));
         fitHeader(m_tables[i], grid);
     }
     // The row-kind markers are for the report, not for the eye.
@@ -186,8 +184,8 @@ void ResultsWindow::placeControls()
     if (!m_listing.warnings().isEmpty()) {
         const int lines = int(m_listing.warnings().size());
         const int height = lines * m_warnings->fontMetrics().lineSpacing() + 4;
-        m_warnings->setGeometry(px(120), px(2520), px(11775), height);
-        shift = height + px(105);
+        m_warnings->setGeometry(toPixels(120), toPixels(2520), toPixels(11775), height);
+        shift = height + toPixels(105);
     }
     for (int i = 0; i < 5; ++i) {
         const QRect t = TitlePlaces[i], g = TablePlaces[i];
