@@ -2,14 +2,19 @@
 //
 // The grid's current row and the set's current record follow each other.
 // Cells are edited in place (text fields no longer than the field allows,
-// numeric fields only in the regional number format); rows are never added
-// or deleted by typing.  A typed value reaches the record set when the cell
-// editor is committed, and the data file by the set's implicit save.
+// numeric fields with either decimal separator); rows are never added or
+// deleted by typing.  A typed value reaches the record set when the cell
+// editor is committed, and the data file by the set's implicit save.  A
+// number that cannot be read is refused: its cell stays open and marked,
+// the current cell does not move away from it, and inputRefused() says why.
 //
 // Before any command runs, commitAllOpenEditors() commits every cell still
-// being edited in any grid of the program, so that no typed value is lost.
+// being edited in any grid of the program, so that no typed value is lost;
+// it answers false, and the command must not run, while a typed number is
+// refused.
 #pragma once
 
+#include <QSet>
 #include <QTableView>
 
 namespace velbo {
@@ -32,11 +37,27 @@ public:
     void setColumnCaption(int column, const QString &caption);
     void setColumnWidthTwips(int column, int twips);
     void setColumnDisplayMask(int column, const QString &mask);
+    // At least `minimum` pixels, and wide enough for the longest word of the
+    // column's caption (the header wraps captions between words).
+    void fitColumnToCaption(int column, int minimum);
 
-    // Commits the cell being edited, if any; true when one was.
+    // Commits the cell being edited, if any; false when its number is
+    // refused (the cell then stays open and marked).
     bool commitPendingEdit();
     bool isEditing() const { return state() == QAbstractItemView::EditingState; }
-    static void commitAllOpenEditors();
+    // Every open cell of every grid, and every number field on screen;
+    // false when one of them is refused.
+    static bool commitAllOpenEditors();
+
+    // Enter commits the cell and moves down (the editor's grids) instead of
+    // reporting enterPressed().
+    void setEnterMovesDown(bool on) { m_enterMovesDown = on; }
+    // Columns that Tab passes over (row numbers), and columns whose numbers
+    // may not be negative.
+    void setColumnSkippedByTab(int column) { m_tabSkipped.insert(column); }
+    void setColumnNonNegative(int column);
+    // Makes `row` current in the present column and scrolls it into view.
+    void showRow(int row);
 
     // Makes (current row, column) the current cell and gives the grid focus.
     void focusColumn(int column);
@@ -44,18 +65,28 @@ public:
 signals:
     // The current cell changed (row or column).
     void currentCellChanged(int row, int column);
-    // Return or Enter pressed while no cell was being edited.
+    // Return or Enter pressed (a cell being edited is committed first).
     void enterPressed();
+    // A typed number was refused; `reason` says why, in Italian.
+    void inputRefused(const QString &reason);
 
 protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void keyPressEvent(QKeyEvent *event) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void commitData(QWidget *editor) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     void followRecordSet();
+    void enterCommitted();
+    bool holdsRefusedEditor() const;
 
     RecordSetModel *m_model = nullptr;
     bool m_following = false;
+    bool m_enterMovesDown = false;
+    bool m_reverting = false;
+    QSet<int> m_tabSkipped;
 };
 
 } // namespace velbo

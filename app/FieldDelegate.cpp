@@ -1,57 +1,50 @@
 #include "app/FieldDelegate.h"
 
-#include "app/Numbers.h"
+#include "app/NumberField.h"
 #include "store/RecordSet.h"
 #include "store/RecordSetModel.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
-#include <QLocale>
 
 namespace velbo {
-
-QValidator::State MeasureValidator::validate(QString &input, int &) const
-{
-    const QString t = input.trimmed();
-    if (t.isEmpty() || parseMeasure(t))
-        return Acceptable;
-    // Only what can still become a number in the regional format.
-    const QLocale locale;
-    const QString point = locale.decimalPoint();
-    int points = 0;
-    for (int i = 0; i < t.size(); ++i) {
-        const QChar c = t[i];
-        if (c.isDigit() && c.unicode() < 128)
-            continue;
-        if (QStringView(t).mid(i).startsWith(point)) {
-            ++points;
-            i += int(point.size()) - 1;
-            continue;
-        }
-        if (c == u'-' || c == u'+' || c == u'e' || c == u'E' || c == locale.negativeSign().front())
-            continue;
-        return Invalid;
-    }
-    return points <= 1 ? Intermediate : Invalid;
-}
 
 QWidget *FieldDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
                                      const QModelIndex &index) const
 {
-    auto *edit = new QLineEdit(parent);
-    edit->setFrame(false);
-    if (const auto *model = qobject_cast<const RecordSetModel *>(index.model())) {
-        if (RecordSet *set = model->recordSet(); set && index.column() < set->fieldCount()) {
-            const FieldDef &f = set->table().fields.at(index.column());
-            if (f.type == FieldType::Text) {
-                if (f.maxLength > 0)
-                    edit->setMaxLength(f.maxLength);
-            } else {
-                edit->setValidator(new MeasureValidator(edit));
-            }
-        }
+    QLineEdit *edit = nullptr;
+    const auto *model = qobject_cast<const RecordSetModel *>(index.model());
+    RecordSet *set = model ? model->recordSet() : nullptr;
+    if (set && index.column() < set->fieldCount() &&
+        set->table().fields.at(index.column()).type != FieldType::Text) {
+        auto *number = new NumberField(parent);
+        number->setNonNegative(m_nonNegative.contains(index.column()));
+        connect(number, &NumberField::refused, this, &FieldDelegate::refused);
+        edit = number;
+    } else {
+        edit = new QLineEdit(parent);
+        if (set && index.column() < set->fieldCount())
+            if (const int max = set->table().fields.at(index.column()).maxLength; max > 0)
+                edit->setMaxLength(max);
     }
+    edit->setFrame(false);
     m_editor = edit;
+    m_index = index;
     return edit;
+}
+
+void FieldDelegate::setNonNegative(int column, bool on)
+{
+    if (on)
+        m_nonNegative.insert(column);
+    else
+        m_nonNegative.remove(column);
+}
+
+bool FieldDelegate::refuses(QWidget *editor) const
+{
+    auto *number = qobject_cast<NumberField *>(editor);
+    return number && !number->check();
 }
 
 void FieldDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
@@ -60,10 +53,36 @@ void FieldDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
     auto *edit = qobject_cast<QLineEdit *>(editor);
     if (!edit)
         return QStyledItemDelegate::setModelData(editor, model, index);
-    // A number left half typed ("5," or "-") is not a number: it is not taken.
-    if (edit->validator() && !edit->hasAcceptableInput())
+    // A refused number is never stored as some other number.
+    if (refuses(editor))
         return;
     model->setData(index, edit->text(), Qt::EditRole);
+}
+
+bool FieldDelegate::eventFilter(QObject *object, QEvent *event)
+{
+    auto *editor = qobject_cast<QLineEdit *>(object);
+    if (!editor)
+        return QStyledItemDelegate::eventFilter(object, event);
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (!refuses(editor)) {
+                emit commitData(editor);
+                emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+                emit enterCommitted();
+            }
+            return true;
+        }
+        if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && refuses(editor))
+            return true;
+    } else if (event->type() == QEvent::FocusOut && qobject_cast<NumberField *>(editor) &&
+               qobject_cast<NumberField *>(editor)->refusal()) {
+        // The field keeps its text and its mark; the cell stays open.
+        refuses(editor);
+        return false;
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
 }
 
 } // namespace velbo

@@ -1,21 +1,18 @@
 // Cell editors of the data-bound grids: a line edit that takes no more than
-// a text field holds, and for numeric fields only what can become a number
-// in the regional format (digits, the decimal separator, a sign, an
-// exponent).  An empty cell stays allowed.
+// a text field holds, and for numeric fields a NumberField that shows what
+// is typed and refuses, visibly, what cannot be read as a number.
+//
+// Enter commits the cell and reports it (enterCommitted), so that the grid
+// decides where to go next; a refused number keeps its editor open through
+// Enter, Tab and the loss of focus.
 #pragma once
 
+#include <QPersistentModelIndex>
 #include <QPointer>
+#include <QSet>
 #include <QStyledItemDelegate>
-#include <QValidator>
 
 namespace velbo {
-
-class MeasureValidator : public QValidator
-{
-public:
-    explicit MeasureValidator(QObject *parent = nullptr) : QValidator(parent) {}
-    State validate(QString &input, int &pos) const override;
-};
 
 class FieldDelegate : public QStyledItemDelegate
 {
@@ -29,11 +26,27 @@ public:
     void setModelData(QWidget *editor, QAbstractItemModel *model,
                       const QModelIndex &index) const override;
 
-    // The editor open now, if any.
+    // Columns whose numbers may not be negative (lengths, dimensions).
+    void setNonNegative(int column, bool on);
+
+    // The editor open now, if any, and the cell it edits.
     QWidget *openEditor() const { return m_editor; }
+    QModelIndex openIndex() const { return m_index; }
+    // True when `editor` holds a number that cannot be taken; it is then
+    // marked and refused() is emitted with the reason.
+    bool refuses(QWidget *editor) const;
+
+signals:
+    void enterCommitted();
+    void refused(const QString &reason) const;
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override;
 
 private:
+    QSet<int> m_nonNegative;
     mutable QPointer<QWidget> m_editor;
+    mutable QPersistentModelIndex m_index;
 };
 
 } // namespace velbo

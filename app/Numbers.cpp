@@ -1,5 +1,7 @@
 #include "app/Numbers.h"
 
+#include <QByteArray>
+
 #include <cmath>
 
 namespace velbo {
@@ -83,22 +85,65 @@ qint64 identifier(QStringView text)
 
 std::optional<double> parseMeasure(QStringView text, const QLocale &locale)
 {
+    // Either "." or "," is the decimal separator, whatever the locale says:
+    // a person who types "6.25" under a decimal-comma locale means 6.25, and
+    // since digit grouping is never accepted, "1.500" can only be 1.5.
     const QStringView t = text.trimmed();
     if (t.isEmpty())
         return std::nullopt;
-    bool ok = false;
-    double v = locale.toDouble(t, &ok);
-    if (!ok) {
-        // Accept the plain C form too when it cannot be mistaken for a
-        // regional one (a decimal comma locale reading "1e3", say).
-        QLocale c = QLocale::c();
-        c.setNumberOptions(QLocale::RejectGroupSeparator);
-        if (locale.decimalPoint() == u"." || !t.contains(u'.'))
-            v = c.toDouble(t, &ok);
+    const QString point = locale.decimalPoint();
+    const QString minus = locale.negativeSign();
+    QString plain;
+    plain.reserve(t.size());
+    int separators = 0;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const QStringView rest = t.mid(i);
+        if (t[i] == u'.' || t[i] == u',') {
+            plain += u'.';
+            ++separators;
+        } else if (!point.isEmpty() && rest.startsWith(point)) {
+            plain += u'.';
+            ++separators;
+            i += point.size() - 1;
+        } else if (minus != u"-" && !minus.isEmpty() && rest.startsWith(minus)) {
+            plain += u'-';
+            i += minus.size() - 1;
+        } else {
+            plain += t[i];
+        }
     }
+    if (separators > 1)
+        return std::nullopt;
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    const double v = c.toDouble(plain, &ok);
     if (!ok || !std::isfinite(v))
         return std::nullopt;
     return v;
+}
+
+std::optional<QString> typedNumberRefusal(QStringView text, bool nonNegative)
+{
+    if (text.trimmed().isEmpty())
+        return std::nullopt;
+    const auto v = parseMeasure(text);
+    if (!v)
+        return QStringLiteral("«%1» non è un numero: scrivere le cifre con il punto o la virgola "
+                              "per i decimali, senza separatori delle migliaia")
+            .arg(text.trimmed());
+    if (nonNegative && *v < 0)
+        return QStringLiteral("«%1» non è ammesso: il valore non può essere negativo").arg(text.trimmed());
+    return std::nullopt;
+}
+
+double decimalResult(double value)
+{
+    if (!std::isfinite(value))
+        return value;
+    // 15 significant digits always survive the trip through a double, so
+    // the product of two decimals lands on the decimal it stands for.
+    return QByteArray::number(value, 'g', 15).toDouble();
 }
 
 double readMeasure(QStringView text, const QLocale &locale)

@@ -3,8 +3,9 @@
 // Three ways to read a text:
 //   - leadingNumber: counts, codes and identifiers, read as the number that
 //     starts the text (blanks ignored); "12abc" is 12, "" and "abc" are 0;
-//   - readMeasure: a measured value in the user's regional format; a text that
-//     does not convert, or is not a finite number, counts as 0;
+//   - readMeasure: a measured value as a person types it: "." and "," both
+//     stand for the decimal separator, digit grouping is never accepted, and
+//     a text that does not convert, or is not a finite number, counts as 0;
 //   - identifier: a record key; anything but a whole positive number is 0,
 //     which selects no record.
 // Two ways to write a number:
@@ -26,6 +27,15 @@ qint64 identifier(QStringView text);
 // std::nullopt when the text is empty, does not convert or is not finite.
 std::optional<double> parseMeasure(QStringView text, const QLocale &locale = QLocale());
 double readMeasure(QStringView text, const QLocale &locale = QLocale());
+
+// Why a typed text cannot be stored in a numeric field, or nothing when it
+// can (an empty text can: it empties the field).  The reason is Italian and
+// names the text.
+std::optional<QString> typedNumberRefusal(QStringView text, bool nonNegative = false);
+
+// The decimal a computed value stands for: rounded to 15 significant digits
+// (1.7 / 10 is 0.17, not 0.16999999999999998).  Not finite: unchanged.
+double decimalResult(double value);
 
 QString formatNumber(double value, const QLocale &locale = QLocale());
 

@@ -11,8 +11,8 @@ namespace velbo {
 void connectCommand(QAbstractButton *button, std::function<void()> command)
 {
     QObject::connect(button, &QAbstractButton::clicked, button, [command = std::move(command)] {
-        DataGrid::commitAllOpenEditors();
-        command();
+        if (DataGrid::commitAllOpenEditors())
+            command();
     });
 }
 

@@ -14,7 +14,8 @@ class QWidget;
 namespace velbo {
 
 // Runs `command` when the button is clicked, after committing every cell
-// still being edited in any grid, so that no typed value is lost.
+// still being edited in any grid, so that no typed value is lost.  While a
+// typed number is refused the command does not run.
 void connectCommand(QAbstractButton *button, std::function<void()> command);
 
 // A picture button with no caption, placed in twips.

@@ -4,6 +4,7 @@
 #include "app/DataGrid.h"
 #include "app/FieldDelegate.h"
 #include "app/Hourglass.h"
+#include "app/NumberField.h"
 #include "app/Numbers.h"
 #include "app/Prompter.h"
 #include "app/StepRunner.h"
@@ -179,8 +180,20 @@ void BeamEditor::buildGrids(QWidget *central)
     m_supportGrid->setObjectName(QStringLiteral("DBGrid2"));
     m_supportGrid->setGeometry(supports.adjusted(0, kGridTitleHeight, 0, 0));
     m_supportGrid->setRecordSet(m_supports);
-    m_supportGrid->horizontalHeader()->setMinimumHeight(2 * fontMetrics().height() + 6);
-    m_supportGrid->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
+    // Captions go on two lines rather than being cut.
+    for (DataGrid *grid : {m_spanGrid, m_supportGrid}) {
+        grid->horizontalHeader()->setMinimumHeight(2 * fontMetrics().height() + 6);
+        grid->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
+    }
+
+    for (DataGrid *grid : {m_spanGrid, m_supportGrid}) {
+        grid->setEnterMovesDown(true);
+        connect(grid, &DataGrid::inputRefused, m_status, &QLabel::setText);
+    }
+    m_spanGrid->setColumnSkippedByTab(3);
+    for (int c = 4; c <= 8; ++c) // length and section dimensions
+        m_spanGrid->setColumnNonNegative(c);
+    m_supportGrid->setColumnSkippedByTab(2);
 
     connect(m_spanGrid, &DataGrid::currentCellChanged, this, &BeamEditor::spanCellChanged);
     connect(m_supportGrid, &DataGrid::currentCellChanged, this, &BeamEditor::supportCellChanged);
@@ -197,10 +210,20 @@ void BeamEditor::buildUnits(QWidget *central)
     m_modulusLabel = new QLabel(QStringLiteral("Elasticità N/mm2"), central);
     m_modulusLabel->setObjectName(QStringLiteral("Label2"));
     m_modulusLabel->setGeometry(twips::rect(120, 2760, 1335, 255).adjusted(0, 0, 12, 0));
-    m_modulus = new QLineEdit(central);
+    m_modulus = new NumberField(central);
     m_modulus->setObjectName(QStringLiteral("Text9"));
-    m_modulus->setGeometry(twips::rect(1560, 2760, 732, 288).adjusted(0, 0, 16, 0));
-    m_modulus->setValidator(new MeasureValidator(m_modulus));
+    m_modulus->setStandalone(true);
+    m_modulus->setNonNegative(true);
+    connect(m_modulus, &NumberField::refused, m_status, &QLabel::setText);
+    // Texts set the widths where the measured layout would cut them: the
+    // modulus shows seven digits and three decimals, and "Tecnico " starts
+    // after the end of "Internazionale ".
+    m_modulusLabel->adjustSize();
+    const int modulusX = std::max(twips::toPixels(1560), m_modulusLabel->geometry().right() + 6);
+    const QRect modulus = twips::rect(1560, 2760, 732, 288);
+    m_modulus->setGeometry(modulusX, modulus.y(), std::max(modulus.width() + 16,
+                           m_modulus->fontMetrics().horizontalAdvance(QStringLiteral("0000000,000")) + 12),
+                           modulus.height());
     auto *system = new QLabel(QStringLiteral("Sistema Misurazione"), central);
     system->setObjectName(QStringLiteral("Label3"));
     system->setGeometry(twips::rect(4920, 2760, 1575, 255).adjusted(0, 0, 16, 0));
@@ -209,7 +232,12 @@ void BeamEditor::buildUnits(QWidget *central)
     m_international->setGeometry(twips::rect(6840, 2760, 1332, 192).adjusted(0, -2, 16, 4));
     m_technical = new QRadioButton(QStringLiteral("Tecnico "), central);
     m_technical->setObjectName(QStringLiteral("Option2"));
-    m_technical->setGeometry(twips::rect(8280, 2760, 1212, 192).adjusted(0, -2, 16, 4));
+    m_international->resize(std::max(m_international->width(), m_international->sizeHint().width()),
+                            m_international->height());
+    const QRect technical = twips::rect(8280, 2760, 1212, 192).adjusted(0, -2, 16, 4);
+    m_technical->setGeometry(technical.translated(
+        std::max(0, m_international->geometry().right() + 8 - technical.x()), 0));
+    m_technical->resize(std::max(m_technical->width(), m_technical->sizeHint().width()), m_technical->height());
     m_international->setChecked(true);
     connect(m_international, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
@@ -256,7 +284,8 @@ void BeamEditor::buildMenus()
     QAction *main = file->addAction(QStringLiteral("Gestione Cantiere"));
     main->setObjectName(QStringLiteral("mnuGestioneCantiere"));
     connect(main, &QAction::triggered, this, [this] {
-        DataGrid::commitAllOpenEditors();
+        if (!DataGrid::commitAllOpenEditors())
+            return;
         if (m_workspace)
             m_workspace->showMainWindow();
     });
@@ -373,15 +402,15 @@ void BeamEditor::Command2()
         m_spanGrid->setColumnCaption(c, QString::fromUtf16(captions[c - 3]));
     m_spanGrid->setColumnCaption(9, technical ? QStringLiteral("Carico t/m") : QStringLiteral("Carico kN/m"));
     m_supportGrid->setColumnCaption(3, technical ? QStringLiteral("tm") : QStringLiteral("kNm"));
-    m_spanGrid->setColumnWidth(3, 50);
+    m_spanGrid->fitColumnToCaption(3, 50);
     for (int c = 4; c <= 9; ++c)
-        m_spanGrid->setColumnWidth(c, 80);
+        m_spanGrid->fitColumnToCaption(c, 80);
     m_spanGrid->setColumnDisplayMask(4, QStringLiteral("##############0.00"));
     for (int c : {0, 1, 4, 5})
         m_supportGrid->setColumnHidden(c, true);
-    m_supportGrid->setColumnWidth(2, 50);
-    m_supportGrid->setColumnWidth(3, 50);
     m_supportGrid->setColumnCaption(2, QStringLiteral("Appoggio N°"));
+    m_supportGrid->fitColumnToCaption(2, 50);
+    m_supportGrid->fitColumnToCaption(3, 50);
 }
 
 void BeamEditor::Command1()
@@ -400,6 +429,7 @@ void BeamEditor::addSpan()
         m_sketchState.addingSpan = true;
         refreshSketch();
         m_sketchState.addingSpan = false;
+        m_spanGrid->showRow(m_spans->recordCount() - 1);
     }
     m_editMode.clear();
 }
@@ -438,7 +468,9 @@ void BeamEditor::writeBack()
     step([&] {
         m_beam->edit();
         m_beam->setField(u"SistemaMis", Text8());
-        m_beam->setField(u"ModElast", Text9());
+        // A refused modulus stays on screen, marked, and is not stored.
+        if (!m_modulus->refusal())
+            m_beam->setField(u"ModElast", Text9());
         m_beam->update();
     });
     if (step.failed())
@@ -457,8 +489,13 @@ void BeamEditor::changeEvent(QEvent *event)
 
 void BeamEditor::closeEvent(QCloseEvent *event)
 {
-    m_spanGrid->commitPendingEdit();
-    m_supportGrid->commitPendingEdit();
+    // A refused number stays open for correction (Escape gives the stored
+    // value back): closing now would lose what was typed.
+    if (!m_spanGrid->commitPendingEdit() || !m_supportGrid->commitPendingEdit() ||
+        !m_modulus->check()) {
+        event->ignore();
+        return;
+    }
     writeBack();
     event->accept();
 }

@@ -19,13 +19,13 @@
 class QAbstractButton;
 class QCheckBox;
 class QLabel;
-class QLineEdit;
 class QRadioButton;
 
 namespace velbo {
 
 class CantiereWindow;
 class DataGrid;
+class NumberField;
 class RecordSet;
 class UserPictureView;
 class Workspace;
@@ -123,7 +123,7 @@ private:
     DataGrid *m_spanGrid = nullptr;
     DataGrid *m_supportGrid = nullptr;
     QLabel *m_modulusLabel = nullptr;
-    QLineEdit *m_modulus = nullptr;
+    NumberField *m_modulus = nullptr;
     QRadioButton *m_international = nullptr;
     QRadioButton *m_technical = nullptr;
     QCheckBox *m_showLoad = nullptr;

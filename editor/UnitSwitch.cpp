@@ -10,7 +10,8 @@ namespace velbo::unitswitch {
 namespace {
 
 // Converts one numeric field of every record of the set: divided by 10 on
-// the way to the technical system, multiplied by 10 on the way back.
+// the way to the technical system, multiplied by 10 on the way back.  The
+// decimal result is stored, so that switching back gives the typed value.
 void convertField(RecordSet &set, QStringView field, int target, StepRunner &step)
 {
     while (!set.eof()) {
@@ -18,7 +19,7 @@ void convertField(RecordSet &set, QStringView field, int target, StepRunner &ste
                 const QString text = set.field(field);
                 if (const auto v = parseMeasure(text)) {
                     set.edit();
-                    set.setValue(field, target == 1 ? *v / 10 : *v * 10);
+                    set.setValue(field, decimalResult(target == 1 ? *v / 10 : *v * 10));
                     set.update();
                 }
                 set.moveNext();
@@ -40,7 +41,7 @@ bool switchTo(int target, BeamRecords &records, RecordSet &beam, UnitState &stat
         step([&] { records.requerySupports(); });
         convertField(records.supports(), u"Momento", target, step);
         const double e = readMeasure(state.text9);
-        next.text9 = formatNumber(target == 1 ? e * 10 : e / 10);
+        next.text9 = formatNumber(decimalResult(target == 1 ? e * 10 : e / 10));
         next.text8 = QString::number(target);
         step([&] {
             beam.edit();

@@ -173,8 +173,8 @@ void CantiereWindow::buildMenus()
         QAction *a = menu->addAction(text);
         a->setObjectName(QString::fromLatin1(name));
         connect(a, &QAction::triggered, this, [this, slot] {
-            DataGrid::commitAllOpenEditors();
-            slot();
+            if (DataGrid::commitAllOpenEditors())
+                slot();
         });
         return a;
     };

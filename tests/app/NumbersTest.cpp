@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 using namespace velbo;
 
@@ -56,10 +57,38 @@ INSTANTIATE_TEST_SUITE_P(Texts, ReadMeasure, ::testing::Values(
     MeasureCase{u"1e999", true, 0}, MeasureCase{u"-12.25", false, -12.25},
     MeasureCase{u" 7 ", true, 7}, MeasureCase{u"1e3", true, 1000}));
 
-TEST(ReadMeasure, PointIsNotADecimalSeparatorUnderAnItalianLocale)
+// A typed number reads the same under either locale: "." and "," both stand
+// for the decimal separator, and grouping is never taken ("1.500" is 1.5).
+struct TypedCase { const char16_t *text; std::optional<double> value; };
+
+class TypedNumber : public ::testing::TestWithParam<TypedCase> {};
+
+TEST_P(TypedNumber, ReadsAlikeUnderBothLocales)
 {
-    // "5.2" is not 5.2 in Italian: it must never pass for that value.
-    EXPECT_NE(readMeasure(u"5.2", IT), 5.2);
+    const auto &c = GetParam();
+    for (const QLocale &locale : {C, IT}) {
+        const auto v = parseMeasure(QString::fromUtf16(c.text), locale);
+        EXPECT_EQ(v, c.value) << QString::fromUtf16(c.text).toStdString() << " in "
+                              << locale.name().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, TypedNumber, ::testing::Values(
+    TypedCase{u"6.25", 6.25}, TypedCase{u"6,25", 6.25}, TypedCase{u"1.500", 1.5},
+    TypedCase{u"1,500", 1.5}, TypedCase{u"2.75", 2.75}, TypedCase{u"-3", -3.0},
+    TypedCase{u",5", 0.5}, TypedCase{u"4,5e2", 450.0}, TypedCase{u"abc", std::nullopt},
+    TypedCase{u"1.234,5", std::nullopt}, TypedCase{u"1,234,567", std::nullopt},
+    TypedCase{u"1 500", std::nullopt}, TypedCase{u"6.25x", std::nullopt},
+    TypedCase{u"", std::nullopt}));
+
+TEST(DecimalResult, AConversionLandsOnTheDecimalItStandsFor)
+{
+    EXPECT_EQ(decimalResult(1.7 / 10), 0.17);
+    EXPECT_EQ(decimalResult(decimalResult(1.7 / 10) * 10), 1.7);
+    EXPECT_EQ(decimalResult(1.2345 * 10), 12.345);
+    EXPECT_EQ(decimalResult(12345.6789 * 10), 123456.789);
+    EXPECT_EQ(decimalResult(1.0 / 3), 0.333333333333333);
+    EXPECT_EQ(formatNumber(decimalResult(1.7 / 10), IT), u"0,17");
 }
 
 TEST(FormatNumber, WritesTheShortestExactText)

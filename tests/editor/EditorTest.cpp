@@ -1,4 +1,5 @@
 #include "app/DataGrid.h"
+#include "app/NumberField.h"
 #include "app/Paths.h"
 #include "app/Workspace.h"
 #include "calc/InputSheet.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -321,26 +323,183 @@ TEST_F(EditorTest, ATypedValueIsStoredWhenTheMainWindowBecomesActive)
     EXPECT_EQ(column(QStringLiteral("SELECT ModElast FROM Velbo")), QStringList{QStringLiteral("31000")});
 }
 
-TEST_F(EditorTest, TypedTextsThatAreNotNumbersNeverReachANumericField)
+// Types `text` into a cell of `grid` and presses Enter; the cell editor.
+QLineEdit *typeInto(DataGrid *grid, int row, int col, const QString &text)
 {
-    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
-    seedBeam(QStringLiteral("2"), QStringLiteral("25000"), {{4, 10}}, {0, 0});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the last cell editor
+    grid->setCurrentIndex(grid->model()->index(row, col));
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_F2);
+    auto *cell = grid->findChild<QLineEdit *>();
+    if (!cell)
+        return nullptr;
+    cell->selectAll();
+    QTest::keyClick(cell, Qt::Key_Delete);
+    QTest::keyClicks(cell, text);
+    QTest::keyClick(cell, Qt::Key_Return);
+    return cell;
+}
+
+TEST_F(EditorTest, TypedNumbersReadWithEitherSeparatorAndWhatIsNotANumberIsRefusedVisibly)
+{
+    struct Case { int column; const char *typed; const char *stored; };
+    // Column 4 is the length (never negative), 9 the load.  nullptr: refused.
+    const Case cases[] = {{4, "6.25", "6.25"}, {4, "6,25", "6.25"}, {4, "1.500", "1.5"},
+                          {9, "2.75", "2.75"}, {9, "-3", "-3"},     {4, "abc", nullptr},
+                          {4, "-3", nullptr},  {9, "1.234,5", nullptr}};
+    for (const QLocale &locale : {QLocale::c(), QLocale(QLocale::Italian, QLocale::Italy)}) {
+        QLocale::setDefault(locale);
+        workspace.reset();
+        QFile::remove(paths::dataFile());
+        seedBeam(QStringLiteral("2"), QStringLiteral("25000"), {{4, 10}}, {0, 0});
+        open();
+        auto *spans = editor->findChild<DataGrid *>(QStringLiteral("DBGrid1"));
+        auto *status = editor->findChild<QLabel *>(QStringLiteral("SSPanel11"));
+        for (const Case &c : cases) {
+            const QString field = c.column == 4 ? QStringLiteral("Luce") : QStringLiteral("Carico");
+            const QString before = column(QStringLiteral("SELECT %1 FROM Campate").arg(field)).value(0);
+            QLineEdit *cell = typeInto(spans, 0, c.column, QString::fromLatin1(c.typed));
+            ASSERT_NE(cell, nullptr);
+            const std::string where = locale.name().toStdString() + " " + c.typed;
+            if (c.stored) {
+                EXPECT_FALSE(spans->isEditing()) << where;
+                click("SSCommand3");
+                EXPECT_EQ(column(QStringLiteral("SELECT %1 FROM Campate").arg(field)).value(0),
+                          QString::fromLatin1(c.stored)) << where;
+                continue;
+            }
+            // Still open with what was typed, marked, and the panel says why.
+            EXPECT_TRUE(spans->isEditing()) << where;
+            EXPECT_EQ(cell->text(), QString::fromLatin1(c.typed)) << where;
+            EXPECT_TRUE(qobject_cast<NumberField *>(cell)->isMarked()) << where;
+            EXPECT_TRUE(status->text().contains(QString::fromLatin1(c.typed))) << where;
+            // No command runs on a refused number, and moving away keeps it open.
+            click("SSCommand3");
+            spans->setCurrentIndex(spans->model()->index(0, 6));
+            EXPECT_TRUE(spans->isEditing()) << where;
+            EXPECT_EQ(spans->currentIndex().column(), c.column) << where;
+            EXPECT_EQ(column(QStringLiteral("SELECT %1 FROM Campate").arg(field)).value(0), before) << where;
+            // Escape gives the stored value back.
+            QTest::keyClick(cell, Qt::Key_Escape);
+            EXPECT_FALSE(spans->isEditing()) << where;
+        }
+        // The modulus field reads both separators too and refuses the rest.
+        auto *modulus = editor->findChild<NumberField *>(QStringLiteral("Text9"));
+        modulus->setText(QStringLiteral("31000.5"));
+        editor->writeBack();
+        EXPECT_EQ(column(QStringLiteral("SELECT ModElast FROM Velbo")).value(0), u"31000.5");
+        modulus->setText(QStringLiteral("3l000"));
+        EXPECT_FALSE(modulus->check());
+        EXPECT_TRUE(modulus->isMarked());
+        editor->writeBack();
+        EXPECT_EQ(column(QStringLiteral("SELECT ModElast FROM Velbo")).value(0), u"31000.5");
+    }
+}
+
+TEST_F(EditorTest, EnterMovesDownAndTabWalksTheTypedCellsRowAfterRow)
+{
+    seedBeam(QStringLiteral("2"), QStringLiteral("25000"), {{4, 10}, {5, 10}, {6, 10}}, {0, 0, 0, 0});
     open();
     auto *spans = editor->findChild<DataGrid *>(QStringLiteral("DBGrid1"));
-    for (const auto &[typed, stored] : {std::pair{"5x", "5"}, std::pair{"5.2", "52"},
-                                        std::pair{"5,25", "5.25"}, std::pair{"abc", "∅"}}) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the last cell editor
-        spans->setCurrentIndex(spans->model()->index(0, 5));
-        spans->setFocus();
-        QTest::keyClick(spans, Qt::Key_F2);
-        auto *cell = spans->findChild<QLineEdit *>();
-        ASSERT_NE(cell, nullptr);
-        cell->selectAll();
-        QTest::keyClick(cell, Qt::Key_Delete);
-        QTest::keyClicks(cell, QString::fromLatin1(typed));
-        click("SSCommand3");
-        EXPECT_EQ(column(QStringLiteral("SELECT \"Larg-anima\" FROM Campate")).value(0), QString::fromUtf8(stored)) << typed;
+    typeInto(spans, 0, 9, QStringLiteral("12"));
+    EXPECT_EQ(spans->currentIndex().row(), 1);
+    EXPECT_EQ(spans->currentIndex().column(), 9);
+
+    // Tab from the last load goes to the next row's length, never to "N.".
+    spans->setCurrentIndex(spans->model()->index(1, 8));
+    QTest::keyClick(spans, Qt::Key_Tab);
+    EXPECT_EQ(spans->currentIndex().column(), 9);
+    QTest::keyClick(spans, Qt::Key_Tab);
+    EXPECT_EQ(spans->currentIndex().row(), 2);
+    EXPECT_EQ(spans->currentIndex().column(), 4);
+    QTest::keyClick(spans, Qt::Key_Backtab);
+    EXPECT_EQ(spans->currentIndex().row(), 1);
+    EXPECT_EQ(spans->currentIndex().column(), 9);
+
+    // Tab out of a cell being edited commits it and goes on editing.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTest::keyClick(spans, Qt::Key_F2);
+    auto *cell = spans->findChild<QLineEdit *>();
+    ASSERT_NE(cell, nullptr);
+    cell->selectAll();
+    QTest::keyClicks(cell, QStringLiteral("7,5"));
+    QTest::keyClick(cell, Qt::Key_Tab);
+    EXPECT_EQ(spans->currentIndex().row(), 2);
+    EXPECT_EQ(spans->currentIndex().column(), 4);
+    click("SSCommand3");
+    EXPECT_EQ(column(QStringLiteral("SELECT Carico FROM Campate ORDER BY CampataN")).join(u','), u"12,7.5,10");
+    EXPECT_EQ(spans->isEditing() ? 1 : 0, 0);
+}
+
+TEST_F(EditorTest, ANewSpanIsCurrentAndInView)
+{
+    QList<std::pair<double, double>> many;
+    for (int i = 0; i < 30; ++i)
+        many.append({4, 10});
+    seedBeam(QStringLiteral("2"), QStringLiteral("25000"), many, {});
+    open();
+    auto *spans = editor->findChild<DataGrid *>(QStringLiteral("DBGrid1"));
+    click("SSCommand2");
+    ASSERT_EQ(spans->model()->rowCount(), 31);
+    EXPECT_EQ(spans->currentIndex().row(), 30);
+    EXPECT_EQ(editor->Data1().absolutePosition(), 30);
+    const QRect cell = spans->visualRect(spans->currentIndex());
+    EXPECT_TRUE(spans->viewport()->rect().intersects(cell))
+        << cell.x() << "," << cell.y() << " " << cell.width() << "x" << cell.height() << " in "
+        << spans->viewport()->width() << "x" << spans->viewport()->height();
+    EXPECT_GE(cell.top(), 0);
+    EXPECT_LE(cell.bottom(), spans->viewport()->height());
+}
+
+TEST_F(EditorTest, UnitSwitchesStoreDecimalResults)
+{
+    seedBeam(QStringLiteral("2"), QStringLiteral("123456.789"), {{5, 1.7}, {5, 12.345}}, {12.345, 0, 1.7});
+    open();
+    auto *technical = editor->findChild<QRadioButton *>(QStringLiteral("Option2"));
+    auto *international = editor->findChild<QRadioButton *>(QStringLiteral("Option1"));
+    QTest::mouseClick(technical, Qt::LeftButton);
+    EXPECT_EQ(column(QStringLiteral("SELECT Carico FROM Campate ORDER BY CampataN")).join(u' '), u"0.17 1.2345");
+    EXPECT_EQ(column(QStringLiteral("SELECT ModElast FROM Velbo")).value(0), u"1234567.89");
+    for (int i = 0; i < 9; ++i)
+        QTest::mouseClick(i % 2 ? technical : international, Qt::LeftButton);
+    EXPECT_EQ(editor->Text8(), u"2");
+    EXPECT_EQ(column(QStringLiteral("SELECT Carico FROM Campate ORDER BY CampataN")).join(u' '), u"1.7 12.345");
+    EXPECT_EQ(column(QStringLiteral("SELECT Momento FROM Appoggio ORDER BY NumAppoggio")).join(u' '), u"12.345 0 1.7");
+    EXPECT_EQ(column(QStringLiteral("SELECT ModElast FROM Velbo")).value(0), u"123456.789");
+    EXPECT_EQ(editor->Text9(), u"123456.789");
+}
+
+// Every caption, the modulus and both options show whole: at scale 1 here,
+// and at scale 2 when ctest runs this test again with QT_SCALE_FACTOR=2.
+TEST_F(EditorTest, LayoutShowsEveryTextWhole)
+{
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    seedBeam(QStringLiteral("2"), QStringLiteral("123456.789"), {{4, 10}, {5, 10}}, {0, 0, 0});
+    open();
+    for (const char *name : {"DBGrid1", "DBGrid2"}) {
+        auto *grid = editor->findChild<DataGrid *>(QString::fromLatin1(name));
+        const QFontMetrics metrics(grid->horizontalHeader()->font());
+        for (int c = 0; c < grid->model()->columnCount(); ++c) {
+            if (grid->isColumnHidden(c))
+                continue;
+            const QString caption = grid->model()->headerData(c, Qt::Horizontal).toString();
+            for (const QString &word : caption.split(u' ', Qt::SkipEmptyParts))
+                EXPECT_LE(metrics.horizontalAdvance(word) + 8, grid->columnWidth(c)) << name << " " << caption.toStdString();
+            const int lines = int(caption.split(u' ', Qt::SkipEmptyParts).size()) > 1 ? 2 : 1;
+            EXPECT_GE(grid->horizontalHeader()->height(), lines * metrics.height()) << caption.toStdString();
+        }
     }
+    auto *modulus = editor->findChild<QLineEdit *>(QStringLiteral("Text9"));
+    EXPECT_EQ(modulus->text(), u"123456,789");
+    EXPECT_LE(modulus->fontMetrics().horizontalAdvance(modulus->text()) + 8, modulus->width());
+    auto *international = editor->findChild<QRadioButton *>(QStringLiteral("Option1"));
+    auto *technical = editor->findChild<QRadioButton *>(QStringLiteral("Option2"));
+    EXPECT_LE(international->sizeHint().width(), international->width());
+    EXPECT_LE(technical->sizeHint().width(), technical->width());
+    EXPECT_LT(international->geometry().right(), technical->geometry().left());
+    auto *label = editor->findChild<QLabel *>(QStringLiteral("Label2"));
+    EXPECT_LT(label->geometry().right(), modulus->geometry().left());
+    snapshot(qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? "editor-layout-scale2" : "editor-layout");
 }
 
 TEST_F(EditorTest, ResultsButtonRenumbersSolvesAndShowsTheResults)
