@@ -89,7 +89,7 @@ void PrintDocument::setPageLayout(const QPageLayout &layout)
     m_layout = layout;
     // A handler runs in the middle of a building call: replaying under it
     // would pull the document from under that call.
-    if (m_handlerDepth > 0 || m_replaying) {
+    if (m_handlerDepth > 0 || m_replaying || m_building || m_composing) {
         m_relayoutPending = true;
         return;
     }
@@ -123,8 +123,30 @@ void PrintDocument::raise(void (PrintDocument::*signal)(int), int page)
     (this->*signal)(page);
 }
 
+bool PrintDocument::compose(Composer composer)
+{
+    m_composer = std::move(composer);
+    {
+        Flag composing(m_composing);
+        const Composer run = m_composer; // the composer may be replaced meanwhile
+        run(*this);
+    }
+    if (m_relayoutPending && !m_building && m_handlerDepth == 0)
+        relayout();
+    return m_exportError.isEmpty();
+}
+
 void PrintDocument::relayout()
 {
+    if (m_composer) {
+        Flag composing(m_composing);
+        do {
+            m_relayoutPending = false;
+            const Composer run = m_composer;
+            run(*this);
+        } while (m_relayoutPending);
+        return;
+    }
     if (m_script.empty())
         return;
     Flag replaying(m_replaying);
@@ -142,8 +164,12 @@ void PrintDocument::startDocument()
 {
     if (!m_replaying && m_handlerDepth == 0) {
         m_script.clear();
-        m_relayoutPending = false;
+        if (!m_composing) {
+            m_composer = {}; // a document built by hand forgets the last composer
+            m_relayoutPending = false;
+        }
     }
+    m_building = true;
     record([](PrintDocument &d) { d.startDocument(); });
     resetContent();
     {
@@ -156,6 +182,7 @@ void PrintDocument::startDocument()
 bool PrintDocument::endDocument()
 {
     record([](PrintDocument &d) { d.endDocument(); });
+    m_building = false;
     ensurePage();
     if (!m_complete) {
         m_complete = true;
@@ -166,7 +193,7 @@ bool PrintDocument::endDocument()
     m_exportError.clear();
     if (!m_exportFile.isEmpty())
         m_html.write(m_exportFile, &m_exportError);
-    if (m_relayoutPending && !m_replaying && m_handlerDepth == 0)
+    if (m_relayoutPending && !m_replaying && !m_composing && m_handlerDepth == 0)
         relayout();
     return m_exportError.isEmpty();
 }
@@ -403,6 +430,7 @@ void PrintDocument::resetContent()
 void PrintDocument::clear()
 {
     m_script.clear();
+    m_composer = {};
     m_relayoutPending = false;
     resetContent();
     emit cleared();

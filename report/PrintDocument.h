@@ -19,12 +19,15 @@
 // is lower.  What handlers write is part of the pages but not of the HTML
 // export, which has no pages.
 //
-// Laying out again: the building calls of the composer (not those made from
-// event handlers) are recorded from startDocument() on.  When the page layout
-// changes they are replayed on the new layout, page events included, so the
-// same content is paginated afresh.  Positions the composer read back and set
-// again are replayed as the numbers they were.  A layout change asked for from
-// inside an event handler waits until the document being built is ended.
+// Laying out again: a document built through compose() keeps its composer
+// and, when the page layout changes, runs it again on the new paper, so the
+// result is exactly what composing afresh on that paper gives, positions the
+// composer reads back included.  A document built by direct calls has those
+// calls (not those made from event handlers) recorded from startDocument()
+// on and replayed on the new layout, page events included; positions read
+// back and set again are then replayed as the numbers they were.  A layout
+// change asked for from inside an event handler waits until the document
+// being built is ended.
 #pragma once
 
 #include "report/HtmlExport.h"
@@ -65,6 +68,14 @@ public:
     int bottomLimit() const;   // twips from the top edge where content must end
 
     // --- building ---------------------------------------------------------
+    using Composer = std::function<void(PrintDocument &)>;
+    // Builds the document with `composer` (which starts and ends it) and
+    // keeps the composer to build it again after a change of paper.  False
+    // when the export file could not be written; exportError() says why.
+    bool compose(Composer composer);
+    // True from startDocument() until endDocument(): a document under
+    // construction must not be taken away from its composer.
+    bool isBuilding() const { return m_building; }
     // Discards the previous document, resets text style, margin and position
     // and opens page 1.
     void startDocument();
@@ -200,6 +211,9 @@ private:
     QString m_exportError;
 
     std::vector<Call> m_script;
+    Composer m_composer;
+    bool m_composing = false;
+    bool m_building = false;
     int m_handlerDepth = 0;
     bool m_inPageStart = false;
     bool m_replaying = false;

@@ -81,7 +81,11 @@ void sideTable(PrintDocument &doc, int left, End top, const QString &heading, co
 
 } // namespace
 
-bool composeResultsReport(PrintDocument &doc, const QString &beamTitle, const ResultsListing &listing)
+namespace {
+
+// The tables stand side by side by reading back where each one ended, so
+// the report is composed afresh, not replayed, on another paper.
+void buildResultsReport(PrintDocument &doc, const QString &beamTitle, const ResultsListing &listing)
 {
     doc.startDocument();
     doc.setFontSize(10);
@@ -159,7 +163,14 @@ bool composeResultsReport(PrintDocument &doc, const QString &beamTitle, const Re
             doc.addTableRow(ForceData, body(forces, r, ResultsListing::MarkerColumn));
     }
 
-    return doc.endDocument();
+    doc.endDocument();
+}
+
+} // namespace
+
+bool composeResultsReport(PrintDocument &doc, const QString &beamTitle, const ResultsListing &listing)
+{
+    return doc.compose([beamTitle, listing](PrintDocument &d) { buildResultsReport(d, beamTitle, listing); });
 }
 
 } // namespace velbo

@@ -9,7 +9,9 @@
 #include "report/PrintDocument.h"
 #include "report/ResultsReport.h"
 
+#include <QImage>
 #include <QJsonArray>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -225,6 +227,48 @@ TEST_F(ResultsReport, TheThreeTablesStandSideBySideOverThePagesTheyNeed)
     EXPECT_TRUE(forces.first > lastNode.first ||
                 (forces.first == lastNode.first && forces.second > lastNode.second));
     EXPECT_LE(forces.first, rotations.first + 2); // not a page of tables after another
+}
+
+// Every page of the document painted into images, one per page.
+QList<QImage> pageImages(const PrintDocument &doc)
+{
+    QList<QImage> images;
+    const QSize sheet = doc.pageSizeTwips() / 15;
+    for (int p = 1; p <= doc.pageCount(); ++p) {
+        QImage image(sheet, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        doc.paintPage(painter, p, QRectF(QPointF(), QSizeF(sheet)));
+        images << image;
+    }
+    return images;
+}
+
+TEST_F(ResultsReport, ChangingThePaperGivesExactlyTheReportComposedAfreshOnIt)
+{
+    const BeamModel beam = longBeam(40);
+    const ResultsListing listing = listingOf(beam);
+    QPageLayout landscape(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(15, 15, 15, 15),
+                          QPageLayout::Millimeter);
+    for (const QPageLayout &paper : {landscape, QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Portrait,
+                                                            QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter)}) {
+        PrintDocument relaid;
+        installPageNumbers(relaid);
+        composeResultsReport(relaid, beam.title, listing);
+        relaid.setPageLayout(paper);
+
+        PrintDocument fresh;
+        installPageNumbers(fresh);
+        fresh.setPageLayout(paper);
+        composeResultsReport(fresh, beam.title, listing);
+
+        ASSERT_GT(fresh.pageCount(), 1);
+        EXPECT_EQ(relaid.pageCount(), fresh.pageCount());
+        EXPECT_EQ(relaid.html(), fresh.html());
+        const QList<QImage> a = pageImages(relaid), b = pageImages(fresh);
+        for (qsizetype p = 0; p < std::min(a.size(), b.size()); ++p)
+            EXPECT_TRUE(a[p] == b[p]) << "page " << p + 1;
+    }
 }
 
 TEST_F(ResultsReport, ExportsEveryValueInACellOfItsOwnAndTheTitleAsPlainText)
