@@ -10,6 +10,7 @@
 #include "editor/BeamEditor.h"
 #include "report/DiagramWindow.h"
 #include "report/PreviewWindow.h"
+#include "report/PrintDocument.h"
 #include "report/ResultsReport.h"
 #include "sites/CantiereWindow.h"
 #include "store/Database.h"
@@ -236,6 +237,8 @@ DiagramWindow *Workspace::diagramWindow(bool create)
 PreviewWindow *Workspace::previewWindow(bool create)
 {
     auto *w = qobject_cast<PreviewWindow *>(window(Role::Preview));
+    if (w && w->isClosed())
+        w = nullptr; // closed, about to be deleted: a new one takes its place
     if (!w && create) {
         w = new PreviewWindow;
         w->setAttribute(Qt::WA_DeleteOnClose);
@@ -266,6 +269,10 @@ PreviewWindow *Workspace::composeResultsReport()
     if (!results)
         return nullptr;
     PreviewWindow *preview = previewWindow(true);
+    // A report being built lets events through between its pages; a second
+    // request meanwhile is not stacked on top of it.
+    if (preview->document().isBuilding())
+        return nullptr;
     velbo::composeResultsReport(preview->document(), m_sheet->title(), results->listing());
     return preview;
 }

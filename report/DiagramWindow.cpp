@@ -6,6 +6,7 @@
 #include "calc/InputSheet.h"
 #include "report/DiagramReport.h"
 #include "report/PreviewWindow.h"
+#include "report/PrintDocument.h"
 #include "report/UserPictureView.h"
 
 #include <QAction>
@@ -150,12 +151,17 @@ PreviewWindow *DiagramWindow::preview() const
 PreviewWindow *DiagramWindow::composeReport()
 {
     PreviewWindow *target = preview();
-    if (target && target->isVisible()) {
-        // A preview on screen is closed first, so that it starts afresh.
+    // A report being built lets events through between its pages; a second
+    // request meanwhile is not stacked on top of it.
+    if (!target || target->document().isBuilding())
+        return nullptr;
+    if (target->isVisible()) {
+        // A preview on screen is closed first, so that it starts afresh in a
+        // new window (the closed one is deleted once the event loop runs).
         target->close();
         target = preview();
     }
-    if (!target)
+    if (!target || target->isClosed())
         return nullptr;
     composeDiagramReport(target->document(), m_sheet ? m_sheet->title() : QString(),
                          m_pictures[0].image(), m_pictures[1].image());

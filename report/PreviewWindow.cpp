@@ -228,7 +228,14 @@ void PreviewWindow::placePreview()
 
 void PreviewWindow::closeEvent(QCloseEvent *event)
 {
+    // A report still being built stays with its composer: the window closes
+    // only once it is complete.
+    if (m_document->isBuilding()) {
+        event->ignore();
+        return;
+    }
     // Closing unloads the window: the document goes with it.
+    m_closed = true;
     m_document->clear();
     QMainWindow::closeEvent(event);
 }

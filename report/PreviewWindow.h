@@ -41,6 +41,10 @@ public:
     // The way out to the outside applications; tests replace its parts.
     ExportOpener &exportOpener() { return m_opener; }
 
+    // True once the window has been closed (it is then deleted as soon as
+    // the event loop runs): it takes no new report.
+    bool isClosed() const { return m_closed; }
+
     // "1 di 1", "3 di 9", "3 - 4 di 9".
     QString pageIndicator() const;
 
@@ -79,6 +83,7 @@ private:
     void inform(const QString &error);
 
     PrintDocument *m_document = nullptr;
+    bool m_closed = false;
     ExportOpener m_opener;
 
     QWidget *m_client = nullptr;

@@ -182,7 +182,6 @@ void PrintDocument::startDocument()
 bool PrintDocument::endDocument()
 {
     record([](PrintDocument &d) { d.endDocument(); });
-    m_building = false;
     ensurePage();
     if (!m_complete) {
         m_complete = true;
@@ -193,6 +192,7 @@ bool PrintDocument::endDocument()
     m_exportError.clear();
     if (!m_exportFile.isEmpty())
         m_html.write(m_exportFile, &m_exportError);
+    m_building = false; // the last page's handlers have run
     if (m_relayoutPending && !m_replaying && !m_composing && m_handlerDepth == 0)
         relayout();
     return m_exportError.isEmpty();
@@ -432,6 +432,7 @@ void PrintDocument::clear()
     m_script.clear();
     m_composer = {};
     m_relayoutPending = false;
+    m_building = false;
     resetContent();
     emit cleared();
 }

@@ -139,4 +139,52 @@ TEST_F(WiringTest, MaintenanceClosesTheEditorAndTheOtherWindows)
     EXPECT_TRUE(workspace->mainWindow()->isVisible());
 }
 
+// Composing into the preview while it is on screen: a preview closed to
+// start afresh must never be freed while a report is still built into it.
+TEST_F(WiringTest, ComposingAgainWhileThePreviewIsShownKeepsEveryWindowUsable)
+{
+    click(editor, "SSCommand7");
+    auto *diagrams = qobject_cast<DiagramWindow *>(workspace->window(Workspace::Role::Diagram));
+    ASSERT_NE(diagrams, nullptr);
+    for (int i = 0; i < 3; ++i) {
+        click(diagrams, "SSCommand8"); // "Anteprima", pressed again and again
+        QApplication::processEvents();
+        PreviewWindow *preview = workspace->previewWindow();
+        ASSERT_NE(preview, nullptr);
+        EXPECT_TRUE(preview->isVisible());
+        EXPECT_EQ(preview->document().pageCount(), 1);
+        EXPECT_TRUE(preview->document().isComplete());
+    }
+    // Print while the preview is shown: the preview goes, nothing is freed early.
+    click(diagrams, "SSCommand7");
+    QApplication::processEvents();
+    // Results preview, then the diagrams and their preview over it.
+    click(editor, "SSCommand6");
+    click(workspace->resultsWindow(), "SSCommand3");
+    QApplication::processEvents();
+    click(workspace->resultsWindow(), "SSCommand7");
+    diagrams = qobject_cast<DiagramWindow *>(workspace->window(Workspace::Role::Diagram));
+    ASSERT_NE(diagrams, nullptr);
+    click(diagrams, "SSCommand8");
+    QApplication::processEvents();
+    PreviewWindow *preview = workspace->previewWindow();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(preview->isVisible());
+    EXPECT_EQ(preview->document().pageCount(), 1);
+
+    // A second request that arrives while a report is being built (the
+    // preview lets events through between pages) waits for it, and closing
+    // the preview meanwhile does not take the document away.
+    click(workspace->resultsWindow(), "SSCommand3");
+    QObject::connect(&workspace->previewWindow()->document(), &PrintDocument::pageEnded,
+                     workspace->previewWindow(), [&] {
+                         if (auto *p = workspace->previewWindow())
+                             p->close();
+                     });
+    click(workspace->resultsWindow(), "SSCommand3");
+    QApplication::processEvents();
+    ASSERT_NE(workspace->previewWindow(), nullptr);
+    EXPECT_TRUE(workspace->previewWindow()->document().isComplete());
+}
+
 } // namespace
