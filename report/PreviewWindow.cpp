@@ -79,6 +79,11 @@ PreviewWindow::PreviewWindow(QWidget *parent)
     createMenus();
     connectDocument();
     fillLists();
+    // The zoom lists show their longest entry whole.
+    for (QComboBox *box : {m_cmbZoomMode, m_cmbPercent})
+        box->resize(std::max(box->width(), box->sizeHint().width()), box->height());
+    // Restored from maximised it keeps a useful size: a page and its band.
+    resize(900, 700);
     setWindowState(Qt::WindowMaximized);
 }
 
@@ -109,20 +114,23 @@ void PreviewWindow::createControls()
     m_cmdPrevious = button(m_client, u"cmdPrevious"_s, u"<"_s, place(1200, 480, 375, 375));
     m_cmdNext = button(m_client, u"cmdNext"_s, u">"_s, place(1560, 480, 375, 375));
 
-    m_lblPage = named(new QLabel(u"1 di 1"_s, m_client), u"lblPage"_s, place(1320, 240, 0, 0));
+    // The indicator ends where it always ended, at the right of its frame,
+    // and grows to the left: "10 - 11 di 27" stays inside the frame.
+    m_lblPage = named(new QLabel(u"1 di 1"_s, m_client), u"lblPage"_s, place(300, 180, 1635, 255));
+    m_lblPage->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QPalette blue = m_lblPage->palette();
     blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
     m_lblPage->setPalette(blue);
-    m_lblPage->adjustSize();
 
     m_list1 = named(new QListWidget(m_client), u"List1"_s, place(2400, 240, 615, 645));
     m_list1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_command1 = button(m_client, u"Command1"_s, u"&Stampa n . copie"_s, place(3120, 480, 1455, 375));
 
     m_lbl = named(new QLabel(u"Zoom"_s, m_client), u"lbl"_s, place(5760, 600, 555, 315));
-    QPalette inactive = m_lbl->palette();
-    inactive.setColor(QPalette::WindowText, palette().color(QPalette::Inactive, QPalette::Midlight));
-    m_lbl->setPalette(inactive);
+    m_lbl->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QPalette light = m_lbl->palette(); // on the dark band
+    light.setColor(QPalette::WindowText, Qt::white);
+    m_lbl->setPalette(light);
 
     m_cmbZoomMode = named(new QComboBox(m_client), u"cmbZoomMode"_s, place(6360, 240, 1395, 315));
     m_cmbPercent = named(new QComboBox(m_client), u"cmbPercent"_s, place(6360, 600, 1455, 315));
@@ -270,7 +278,6 @@ void PreviewWindow::refreshIndicator()
     const int last = std::max(first, std::min(count, first + m_vp->pagesInView() - 1));
     m_lblPage->setText(last > first ? u"%1 - %2 di %3"_s.arg(first).arg(last).arg(count)
                                     : u"%1 di %2"_s.arg(first).arg(count));
-    m_lblPage->adjustSize();
 }
 
 void PreviewWindow::followDocument()
@@ -340,16 +347,30 @@ void PreviewWindow::percentChosen(int index)
 
 // --- printing ----------------------------------------------------------------------------
 
+bool PreviewWindow::printerReady()
+{
+    if (m_document->pageCount() < 1)
+        return false;
+    if (!m_vp->canPrint()) {
+        Prompter::instance().inform(
+            u"Nessuna stampante installata: impossibile stampare. Installare una stampante "
+            "nelle impostazioni del sistema, oppure aprire la relazione con \"Mostra Html\" "
+            "dal menu Utility."_s);
+        return false;
+    }
+    return true;
+}
+
 void PreviewWindow::printDocument()
 {
-    if (m_document->pageCount() >= 1)
+    if (printerReady())
         m_vp->printDocument();
 }
 
 void PreviewWindow::printCopies()
 {
     const QList<QListWidgetItem *> selected = m_list1->selectedItems();
-    if (selected.isEmpty())
+    if (selected.isEmpty() || !printerReady())
         return;
     const int copies = int(leadingNumber(selected.front()->text()));
     for (int i = 0; i < copies; ++i) {
@@ -358,7 +379,11 @@ void PreviewWindow::printCopies()
     }
 }
 
-void PreviewWindow::printCurrentPage() { m_vp->printPreviewedPage(); }
+void PreviewWindow::printCurrentPage()
+{
+    if (printerReady())
+        m_vp->printPreviewedPage();
+}
 
 void PreviewWindow::pageSetup()
 {

@@ -81,6 +81,8 @@ private:
     void zoomModeChosen(int index);
     void percentChosen(int index);
     void inform(const QString &error);
+    // False, after saying why, when there is no printer to print on.
+    bool printerReady();
 
     PrintDocument *m_document = nullptr;
     bool m_closed = false;

@@ -129,6 +129,17 @@ TEST_F(PreviewWindowTest, StartsAsTheLayoutSays)
     EXPECT_EQ(child<QPushButton>(u"cmdPrint"_s)->text(), u"&Stampa"_s);
     EXPECT_EQ(child<QPushButton>(u"Command1"_s)->text(), u"&Stampa n . copie"_s);
     EXPECT_FALSE(child<QScrollBar>(u"scrlPage"_s)->isVisible());
+    // Restored, it keeps a useful size; every text of the band shows whole.
+    EXPECT_GE(window->normalGeometry().width(), 800);
+    EXPECT_GE(window->normalGeometry().height(), 600);
+    for (const char16_t *name : {u"cmbZoomMode", u"cmbPercent"}) {
+        QComboBox *box = child<QComboBox>(QString::fromUtf16(name));
+        for (int i = 0; i < box->count(); ++i)
+            EXPECT_LE(box->fontMetrics().horizontalAdvance(box->itemText(i)) + 24, box->width())
+                << box->itemText(i).toStdString();
+    }
+    QLabel *zoom = child<QLabel>(u"lbl"_s);
+    EXPECT_GT(qGray(zoom->palette().color(QPalette::WindowText).rgb()) - 128, 80); // light on the grey band
 
     // The preview fills the window but for 200 twips on the right and below.
     const QWidget *client = window->centralWidget();
@@ -153,10 +164,15 @@ TEST_P(Indicator, ShowsThePagesInViewAndTheCount)
     child<QScrollBar>(u"scrlPage"_s)->setValue(c.page);
     EXPECT_EQ(vp()->previewedPage(), c.page);
     EXPECT_EQ(indicator(), QString::fromUtf16(c.text));
+    // Whole, and inside its frame, clear of the copies box beside it.
+    QLabel *label = child<QLabel>(u"lblPage"_s);
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width());
+    EXPECT_TRUE(child<QLabel>(u"Label1"_s)->geometry().contains(label->geometry()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, Indicator, ::testing::Values(
     IndicatorCase{9, u"Due pagine", 3, u"3 - 4 di 9"},
+    IndicatorCase{27, u"Due pagine", 10, u"10 - 11 di 27"},
     IndicatorCase{9, u"Due pagine", 9, u"9 di 9"},
     IndicatorCase{9, u"Larghezza pagina", 3, u"3 di 9"},
     IndicatorCase{1, u"Due pagine", 1, u"1 di 1"},
@@ -306,7 +322,7 @@ TEST_F(PreviewWindowTest, ClosingDiscardsTheDocumentAndThereIsNothingLeftToPrint
     EXPECT_TRUE(runs.isEmpty());
 }
 
-TEST_F(PreviewWindowTest, WithNoPrinterInstalledPrintingDoesNothing)
+TEST_F(PreviewWindowTest, WithNoPrinterInstalledPrintingSaysSoAndPrintsNothing)
 {
     if (!QPrinterInfo::availablePrinterNames().isEmpty())
         GTEST_SKIP() << "a printer is installed on this machine";
@@ -317,6 +333,9 @@ TEST_F(PreviewWindowTest, WithNoPrinterInstalledPrintingDoesNothing)
     click(u"Command1"_s);
     action(u"mnuStampaPagina"_s)->trigger();
     EXPECT_EQ(printing, 0);
+    ASSERT_EQ(prompter.messages.size(), 3);
+    for (const QString &m : prompter.messages)
+        EXPECT_TRUE(m.startsWith(u"Nessuna stampante installata"_s)) << m.toStdString();
 }
 
 TEST_F(PreviewWindowTest, PageSetupLaysTheSameReportOutAgainOnTheNewPaper)
