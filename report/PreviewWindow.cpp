@@ -243,7 +243,7 @@ void PreviewWindow::closeEvent(QCloseEvent *event)
         return;
     }
     // Closing unloads the window: the document goes with it.
-    m_closed = true;
+    m_closed = testAttribute(Qt::WA_DeleteOnClose);
     m_document->clear();
     QMainWindow::closeEvent(event);
 }

@@ -41,8 +41,8 @@ public:
     // The way out to the outside applications; tests replace its parts.
     ExportOpener &exportOpener() { return m_opener; }
 
-    // True once the window has been closed (it is then deleted as soon as
-    // the event loop runs): it takes no new report.
+    // True once a window that is deleted on close has been closed (it goes
+    // as soon as the event loop runs): it takes no new report.
     bool isClosed() const { return m_closed; }
 
     // "1 di 1", "3 di 9", "3 - 4 di 9".

@@ -176,7 +176,7 @@ TEST_F(RecordSetTest, NumbersUseTheRegionalFormatAndAreStoredAsNumbers)
     EXPECT_EQ(rs.field(u"Carico"), u"-12,5");
     EXPECT_EQ(rs.field(u"Larg-anima"), QString()); // empty stays empty
     // Texts that are not numbers never reach a numeric field.
-    for (const char *bad : {"5.2x", "abc", "nan", "1e999", "5.2"}) {
+    for (const char *bad : {"5.2x", "abc", "nan", "1e999", "1.234,5"}) {
         EXPECT_THROW(rs.setField(u"Luce", QString::fromLatin1(bad)), Error) << bad;
     }
     rs.moveFirst();
