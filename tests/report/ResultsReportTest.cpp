@@ -266,6 +266,8 @@ TEST_F(ResultsReport, ChangingThePaperGivesExactlyTheReportComposedAfreshOnIt)
         EXPECT_EQ(relaid.pageCount(), fresh.pageCount());
         EXPECT_EQ(relaid.html(), fresh.html());
         const QList<QImage> a = pageImages(relaid), b = pageImages(fresh);
+        if (const QByteArray dir = qgetenv("VELBO_SNAPSHOTS"); !dir.isEmpty() && a.size() > 1)
+            a[1].save(QString::fromUtf8(dir) + u"/relaid-%1-page2.png"_s.arg(int(paper.orientation())));
         for (qsizetype p = 0; p < std::min(a.size(), b.size()); ++p)
             EXPECT_TRUE(a[p] == b[p]) << "page " << p + 1;
     }
