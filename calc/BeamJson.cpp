@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace velbo {
 
@@ -76,6 +77,142 @@ QJsonArray list(const QJsonObject &object, const QString &field)
     return value.toArray();
 }
 
+// The fields a beam and a span may have: any other name is a typing error
+// that would otherwise count silently as a missing field.
+const QStringList BeamFields = {u"title"_s, u"unitSystem"_s, u"modulus"_s, u"spans"_s,
+                                u"supportMoments"_s};
+const QStringList SpanFields = {u"length"_s, u"webWidth"_s, u"totalHeight"_s,
+                                u"flangeOverhang"_s, u"flangeThickness"_s, u"load"_s};
+
+void refuseUnknownFields(const QJsonObject &object, const QStringList &known, const QString &owner)
+{
+    for (auto it = object.begin(); it != object.end(); ++it)
+        if (!known.contains(it.key()))
+            throw Error(owner + u"campo sconosciuto \"%1\""_s.arg(it.key()));
+}
+
+// QJsonDocument keeps only the last of two fields of the same name, so a
+// field typed twice would lose its first value without a word.  This pass
+// reads the text again, already known to be valid JSON, and throws Error
+// for the first name repeated within the beam or within one of its spans.
+class RepeatedFields
+{
+public:
+    static void refuse(const QByteArray &json)
+    {
+        RepeatedFields scan(json);
+        scan.value(Place::Beam, -1);
+    }
+
+private:
+    // Where a value stands: the beam object, its "spans" list, a span, or
+    // anywhere else (where the other checks refuse it anyway).
+    enum class Place { Beam, SpanList, Span, Other };
+
+    explicit RepeatedFields(const QByteArray &json)
+        : m_at(json.constData()), m_end(json.constData() + json.size())
+    {
+        if (json.startsWith("\xEF\xBB\xBF")) // a byte-order mark, skipped as the parser does
+            m_at += 3;
+    }
+
+    void blanks()
+    {
+        while (m_at < m_end && (*m_at == ' ' || *m_at == '\t' || *m_at == '\n' || *m_at == '\r'))
+            ++m_at;
+    }
+    char next()
+    {
+        blanks();
+        return m_at < m_end ? *m_at : '\0';
+    }
+
+    // A string at m_at, decoded as QJsonDocument decodes it.
+    QString string()
+    {
+        QString text;
+        ++m_at; // the opening quote
+        const char *run = m_at;
+        auto flush = [&] { text += QString::fromUtf8(run, m_at - run); };
+        while (m_at < m_end && *m_at != '"') {
+            if (*m_at != '\\') {
+                ++m_at;
+                continue;
+            }
+            flush();
+            ++m_at;
+            const char escape = m_at < m_end ? *m_at++ : '\0';
+            switch (escape) {
+            case 'b': text += u'\b'; break;
+            case 'f': text += u'\f'; break;
+            case 'n': text += u'\n'; break;
+            case 'r': text += u'\r'; break;
+            case 't': text += u'\t'; break;
+            case 'u': {
+                // UTF-16 units one by one: a surrogate pair joins up by itself.
+                const QByteArray hex(m_at, std::min<qsizetype>(4, m_end - m_at));
+                text += QChar(char16_t(hex.toUShort(nullptr, 16)));
+                m_at += hex.size();
+                break;
+            }
+            default: text += QLatin1Char(escape); break; // '"', '\\', '/'
+            }
+            run = m_at;
+        }
+        flush();
+        ++m_at; // the closing quote
+        return text;
+    }
+
+    void value(Place place, int index)
+    {
+        switch (next()) {
+        case '{': object(place, index); return;
+        case '[': list(place == Place::SpanList ? Place::SpanList : Place::Other); return;
+        case '"': string(); return;
+        default: // a number, true, false or null; at least one character
+            if (m_at < m_end)
+                ++m_at;
+            while (m_at < m_end && !std::strchr(",]} \t\n\r", *m_at))
+                ++m_at;
+        }
+    }
+
+    void list(Place place)
+    {
+        ++m_at;
+        for (int i = 0; next() != ']' && m_at < m_end; ++i) {
+            value(place == Place::SpanList ? Place::Span : Place::Other, i);
+            if (next() == ',')
+                ++m_at;
+        }
+        ++m_at;
+    }
+
+    void object(Place place, int index)
+    {
+        ++m_at;
+        QStringList names;
+        while (next() == '"') {
+            const QString name = string();
+            if ((place == Place::Beam || place == Place::Span) && names.contains(name)) {
+                const QString owner = place == Place::Span ? u"campata %1: "_s.arg(index + 1) : QString();
+                throw Error(owner + u"il campo \"%1\" è ripetuto"_s.arg(name));
+            }
+            names << name;
+            if (next() == ':')
+                ++m_at;
+            value(place == Place::Beam && name == u"spans" ? Place::SpanList : Place::Other, -1);
+            if (next() == ',')
+                ++m_at;
+        }
+        ++m_at; // the closing brace
+    }
+
+    const char *m_at;
+    const char *m_end;
+};
+
 void appendString(QByteArray &out, const QString &text)
 {
     out += '"';
@@ -108,14 +245,23 @@ BeamModel beamFromJson(const QByteArray &json)
     }
     if (!document.isObject())
         throw Error(u"il documento JSON deve essere un oggetto"_s);
+    RepeatedFields::refuse(json);
     const QJsonObject root = document.object();
+    refuseUnknownFields(root, BeamFields, {});
 
     BeamModel beam;
     const QJsonValue title = root.value(u"title"_s);
     if (!title.isUndefined() && !title.isString())
         throw Error(u"il campo \"title\" deve essere un testo"_s);
     beam.title = title.toString();
-    beam.unitSystem = wholeCode(number(root, u"unitSystem"_s, {}));
+    // Without a unit system the numbers have no units: it is never guessed.
+    const QJsonValue unitSystem = root.value(u"unitSystem"_s);
+    if (unitSystem.isUndefined())
+        throw Error(u"manca il campo \"unitSystem\": 1 (sistema tecnico) o 2 (sistema internazionale)"_s);
+    const double code = number(root, u"unitSystem"_s, {});
+    if (code != UnitSystem::Technical && code != UnitSystem::International)
+        throw Error(u"il campo \"unitSystem\" deve valere 1 (sistema tecnico) o 2 (sistema internazionale)"_s);
+    beam.unitSystem = int(code);
     beam.modulus = number(root, u"modulus"_s, {});
 
     const QJsonArray spans = list(root, u"spans"_s);
@@ -125,6 +271,7 @@ BeamModel beamFromJson(const QByteArray &json)
         if (!spans[i].isObject())
             throw Error(owner + u"deve essere un oggetto"_s);
         const QJsonObject s = spans[i].toObject();
+        refuseUnknownFields(s, SpanFields, owner);
         SpanEntry span;
         span.number = double(i + 1);
         span.length = number(s, u"length"_s, owner);

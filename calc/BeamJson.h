@@ -5,8 +5,10 @@
 //    "spans": [{"length": 5, "webWidth": 30, "totalHeight": 50,
 //               "flangeOverhang": 0, "flangeThickness": 0, "load": 10}, ...],
 //    "supportMoments": [0, 0, ...]}
-// A missing field counts as 0 (an empty title, no spans, no moments); a field
-// present with the wrong type is an error.  Fields of other names are ignored.
+// unitSystem must be 1 or 2; any other missing field counts as 0 (an empty
+// title, no spans, no moments).  A field present with the wrong type, a field
+// of another name and a field given twice in one object are errors: a
+// mistyped name must not pass for a missing field.
 // The results are written with their keys in a fixed order and every number
 // in the shortest text that reads back to the same double.
 #pragma once
@@ -19,8 +21,9 @@
 namespace velbo {
 
 // The beam of a JSON document.  Throws velbo::Error with an Italian text for
-// malformed JSON (naming line and column) and for a field of the wrong type
-// (naming the field, and the span or the node it belongs to).
+// malformed JSON (naming line and column), for a field of the wrong type, an
+// unknown or repeated field and a unit system other than 1 or 2 (naming the
+// field, and the span or the node it belongs to).
 BeamModel beamFromJson(const QByteArray &json);
 
 // {"effectiveModulus": E, "rotations": [...], "spans": [{"inertia": I,

@@ -31,7 +31,8 @@ struct SpanResults
     double momentRight = 0;     // bending moment at the end of the span
     double shearLeft = 0;       // shear at the start of the span
 
-    // Station j at j/5 of the length as the listing shows it (two decimals).
+    // Station j at j/5 of the span's own length; station 5 is the support at
+    // its end, so its moment is momentRight itself.
     std::array<double, StationCount> stationAbscissa{};
     std::array<double, StationCount> stationMoment{};
     std::array<double, StationCount> stationShear{};

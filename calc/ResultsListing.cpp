@@ -126,12 +126,11 @@ void ResultsListing::fill(const BeamModel &beam, const BeamResults &results, con
     const QString metres = u" m"_s, moment = u' ' + units.moment, force = u' ' + units.force;
     for (int i = 1; i <= n; ++i) {
         const SpanResults &r = results.spans[i - 1];
-        QStringList abscissae{u"Ascissa"_s, u"0.00 m"_s};
+        QStringList abscissae{u"Ascissa"_s};
         QStringList bending{u"Momento"_s};
         QStringList shear{u"Taglio"_s};
         for (int j = 0; j < StationCount; ++j) {
-            if (j > 0)
-                abscissae << number(r.stationAbscissa[j], u"########0.00") + metres;
+            abscissae << number(r.stationAbscissa[j], u"########0.00") + metres;
             // Station 0 is the start of the span: its end moment and shear.
             bending << number(j == 0 ? r.momentLeft : r.stationMoment[j], u"########0.00") + moment;
             shear << number(j == 0 ? r.shearLeft : r.stationShear[j], u"########0.00") + force;

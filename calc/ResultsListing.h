@@ -8,9 +8,9 @@
 // stations of every span.  Row 0 of every grid is its header row and column 0
 // its header column.  Grid5 has five rows per span: the span's title (marker
 // "campata" in column 7, coloured orange), abscissae, moments, shears and an
-// empty separator (marker "vuoto"); the report reads the markers.  Numbers
-// are written with the locale passed to fill() through the masks of the
-// listing, except the first abscissa of each span, always the text "0.00 m".
+// empty separator (marker "vuoto"); the report reads the markers.  Every
+// number is written with the locale passed to fill() through the masks of
+// the listing.
 #pragma once
 
 #include "calc/BeamModel.h"

@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <vector>
 
@@ -78,18 +77,37 @@ QStringList warningsFor(const BeamModel &beam, const BeamResults &out, const Fau
         warnings << u"Modulo elastico fuori scala"_s;
     else if (out.effectiveModulus == 0.0)
         warnings << u"Modulo elastico nullo"_s;
+    else if (out.effectiveModulus < 0.0)
+        warnings << u"Modulo elastico negativo"_s;
 
+    const SpanEntry none{};
     for (int i = 0; i < n; ++i) {
-        const bool zeroLength = beam.span(i + 1).length == 0.0;
+        const SpanEntry &s = i < beam.spans.size() ? beam.spans[i] : none;
+        const bool zeroLength = s.length == 0.0;
         const bool zeroArea = faults.zeroArea[size_t(i)];
-        if (!zeroLength && !zeroArea && !faults.span[size_t(i)])
+        // A negative value computes without a fault, into numbers that mean
+        // nothing: most likely a sign typed by mistake.
+        const bool negative = s.length < 0 || s.webWidth < 0 || s.totalHeight < 0
+                              || s.flangeOverhang < 0 || s.flangeThickness < 0;
+        if (!zeroLength && !zeroArea && !negative && !faults.span[size_t(i)])
             continue;
         const QString span = u"Campata %1: "_s.arg(i + 1);
+        if (s.length < 0)
+            warnings << span + u"luce negativa"_s;
+        QStringList negativeSizes;
+        const std::pair<double, const char16_t *> sizes[] = {
+            {s.webWidth, u"larghezza anima"}, {s.totalHeight, u"altezza totale"},
+            {s.flangeOverhang, u"sporgenza ala"}, {s.flangeThickness, u"spessore ala"}};
+        for (const auto &[value, name] : sizes)
+            if (value < 0)
+                negativeSizes << QString::fromUtf16(name);
+        if (!negativeSizes.isEmpty())
+            warnings << span + u"dimensioni della sezione negative ("_s + negativeSizes.join(u", "_s) + u')';
         if (zeroLength)
             warnings << span + u"luce nulla"_s;
         if (zeroArea)
             warnings << span + u"sezione di area nulla"_s;
-        if (!zeroLength && !zeroArea)
+        if (faults.span[size_t(i)] && !zeroLength && !zeroArea)
             warnings << span + u"valori fuori scala"_s;
     }
 
@@ -186,13 +204,19 @@ bool forceSteps(const SpanEntry &s, double thetaLeft, double thetaRight, SpanRes
 
     r.stationMoment[0] = r.momentLeft;
     r.stationShear[0] = r.shearLeft;
-    const double shown = listedLength(s.length);
-    for (int j = 1; j < StationCount; ++j) {
+    constexpr int Last = StationCount - 1;
+    for (int j = 1; j < Last; ++j) {
         double &x = r.stationAbscissa[j];
-        ok &= put(x, j * shown / 5);
+        ok &= put(x, j * s.length / Last);
         ok &= put(r.stationShear[j], r.shearLeft - q * x);
         ok &= put(r.stationMoment[j], r.momentLeft + r.shearLeft * x - q * (x * x) / 2);
     }
+    // The last station is the support itself: its moment is the end moment
+    // as it stands, not the parabola evaluated again, which would differ from
+    // it by rounding.
+    ok &= put(r.stationAbscissa[Last], s.length);
+    ok &= put(r.stationShear[Last], r.shearLeft - q * s.length);
+    r.stationMoment[Last] = r.momentRight;
     return ok;
 }
 
@@ -226,33 +250,6 @@ void preferLargePages(const void *start, size_t bytes)
 }
 
 } // namespace
-
-double listedLength(double length)
-{
-    if (!std::isfinite(length))
-        return length;
-    const double a = std::fabs(length);
-    const double scaled = a * 100;
-    const double whole = std::floor(scaled);
-    const double fraction = scaled - whole;
-    // Below 2^40 the product is within 2^-13 of the exact one, so a fraction
-    // clear of one half by more than that rounds as the exact value does.
-    if (scaled < 0x1p40 && std::fabs(fraction - 0.5) > 1e-3)
-        return std::copysign((fraction > 0.5 ? whole + 1 : whole) / 100, length);
-
-    // Close to a half: decide on the exact decimal value of the double.
-    const double eighths = a * 8;
-    if (eighths < 0x1p49 && std::fmod(eighths, 2.0) == 1.0) {
-        // An odd number of eighths is an exact half-hundredth (and a*100 is
-        // exact): the listing rounds it away from zero.
-        return std::copysign((whole + 1) / 100, length);
-    }
-    char text[400];
-    const auto end = std::to_chars(text, text + sizeof text, a, std::chars_format::fixed, 2).ptr;
-    double rounded = 0;
-    std::from_chars(text, end, rounded);
-    return std::copysign(rounded, length);
-}
 
 BeamResults solve(const BeamModel &beam)
 {
@@ -322,9 +319,17 @@ void solve(const BeamModel &beam, BeamResults &out)
     }
 
     // Back substitution; the rotations take the place of the right-hand sides.
-    faults.nodeFailed(n, put(R[n], R[n] / D[size_t(n)]), D[size_t(n)]);
+    // A rotation that cannot be computed is 0, not the right-hand side it
+    // would have replaced (a moment, not an angle).
+    auto rotation = [&](int j, double value) {
+        const bool ok = put(R[j], value);
+        if (!ok)
+            R[j] = 0;
+        faults.nodeFailed(j, ok, D[size_t(j)]);
+    };
+    rotation(n, R[n] / D[size_t(n)]);
     for (int j = n - 1; j >= 0; --j)
-        faults.nodeFailed(j, put(R[j], (R[j] - U[size_t(j)] * R[j + 1]) / D[size_t(j)]), D[size_t(j)]);
+        rotation(j, (R[j] - U[size_t(j)] * R[j + 1]) / D[size_t(j)]);
 
     for (int i = 0; i < n; ++i) {
         const SpanEntry &s = entry(i);

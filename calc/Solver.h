@@ -21,9 +21,4 @@ BeamResults solve(const BeamModel &beam);
 // has: a beam solved again (as the diagrams do) allocates nothing new.
 void solve(const BeamModel &beam, BeamResults &results);
 
-// The span length as the listing writes it, two decimals, a half rounded away
-// from zero; the stations are placed on it so that they add up to the length
-// the engineer reads.
-double listedLength(double length);
-
 } // namespace velbo

@@ -7,8 +7,11 @@
 #include "report/WholeFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <functional>
+
+#include <sys/stat.h>
 
 namespace velbo {
 
@@ -25,6 +28,9 @@ QString obstacle(const QString &path)
     const QFileInfo folder(info.absolutePath());
     if (info.isDir())
         return u"è una cartella"_s;
+    // Written in place: only the file itself must let us write.
+    if (isSpecialFile(path))
+        return info.isWritable() ? QString() : u"scrittura non permessa"_s;
     if (!folder.exists())
         return u"la cartella \"%1\" non esiste"_s.arg(QDir::toNativeSeparators(info.path()));
     if (!folder.isDir())
@@ -32,6 +38,22 @@ QString obstacle(const QString &path)
     if ((info.exists() && !info.isWritable()) || !folder.isWritable())
         return u"scrittura non permessa"_s;
     return {};
+}
+
+// Whether the two paths name one file: the same inode when both exist
+// (through links, /dev/stdout and the like), otherwise the same place.
+bool sameFile(const QString &a, const QString &b)
+{
+    struct stat first, second;
+    if (::stat(QFile::encodeName(a).constData(), &first) == 0
+        && ::stat(QFile::encodeName(b).constData(), &second) == 0)
+        return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    auto place = [](const QString &path) {
+        const QFileInfo info(path);
+        const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+        return (folder.isEmpty() ? info.absolutePath() : folder) + u'/' + info.fileName();
+    };
+    return place(a) == place(b);
 }
 
 [[noreturn]] void cannotWrite(const QString &path, const QString &reason)
@@ -53,6 +75,10 @@ void writeOrFail(const QString &path, const std::function<bool(QString *)> &writ
 
 void writeReportFiles(const QString &title, const ResultsListing &listing, const ReportFiles &files)
 {
+    // The PDF written over the HTML would leave neither report.
+    if (!files.html.isEmpty() && !files.pdf.isEmpty() && sameFile(files.html, files.pdf))
+        throw Error(u"--html e --pdf indicano lo stesso file \"%1\": servono due file diversi"_s
+                        .arg(QDir::toNativeSeparators(files.pdf)));
     // A file that plainly cannot be written stops everything before the
     // first is written, so that asking for both gives both or neither.
     for (const QString &path : {files.html, files.pdf})

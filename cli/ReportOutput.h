@@ -16,11 +16,12 @@ struct ReportFiles
 };
 
 // Composes the report of `listing` under `title` and writes the files asked
-// for, the HTML first.  Each file is either wholly written or left as it was.
-// Throws Error naming a file that cannot be written and why: before writing
-// either when the obstacle can be seen beforehand (a folder, a missing
-// folder, no permission), otherwise when its write fails, the file written
-// before it staying.  Needs a QGuiApplication (fonts).
+// for, the HTML first.  Each regular file is either wholly written or left as
+// it was; a FIFO or a device is written in place, never replaced.  Throws
+// Error naming a file that cannot be written and why: before writing either
+// when the obstacle can be seen beforehand (both naming one file, a folder, a
+// missing folder, no permission), otherwise when its write fails, the file
+// written before it staying.  Needs a QGuiApplication (fonts).
 void writeReportFiles(const QString &title, const ResultsListing &listing, const ReportFiles &files);
 
 } // namespace velbo

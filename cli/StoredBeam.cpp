@@ -4,6 +4,8 @@
 #include "calc/InputSheet.h"
 #include "store/Database.h"
 #include "store/RecordSet.h"
+#include "store/Schema.h"
+#include "store/SqliteUtil.h"
 
 #include <QDir>
 
@@ -11,9 +13,34 @@ namespace velbo {
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// A file SQLite opens is not yet ours: an empty file, or another program's
+// database, opens read-only as a database without our tables.  Every field
+// the beam is read from must be there.
+void requireVelboTables(Database &db, const QString &dataFile)
+{
+    sqlite::Statement columns(db.handle(), u"SELECT name FROM pragma_table_info(?1)"_s);
+    for (const QString table : {u"Velbo"_s, u"Campate"_s, u"Appoggio"_s}) {
+        columns.reset();
+        columns.bind(1, QVariant(table));
+        QStringList present;
+        while (columns.step())
+            present << columns.column(0).toString().toLower();
+        for (const FieldDef &field : schema::table(table).fields) {
+            if (!present.contains(field.name.toLower()))
+                throw Error(u"Impossibile aprire il file dati \"%1\": non è un file dati di Velbo."_s
+                                .arg(QDir::toNativeSeparators(dataFile)));
+        }
+    }
+}
+
+} // namespace
+
 BeamModel readStoredBeam(const QString &dataFile, qint64 beamId, const QLocale &locale)
 {
     const std::unique_ptr<Database> db = Database::open(dataFile, Database::Mode::ReadOnly);
+    requireVelboTables(*db, dataFile);
     auto openOn = [&](RecordSet &set, const RecordSource &source) {
         set.setDatabase(db.get());
         set.open(source);

@@ -14,8 +14,8 @@
 
 namespace velbo {
 
-// Throws Error when the file cannot be opened as a data file or holds no
-// beam with that key.
+// Throws Error when the file cannot be opened as a data file (an empty file
+// or another database included) or holds no beam with that key.
 BeamModel readStoredBeam(const QString &dataFile, qint64 beamId, const QLocale &locale = QLocale());
 
 } // namespace velbo

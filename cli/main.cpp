@@ -59,8 +59,10 @@ La trave in JSON:
    "spans": [{"length": 5, "webWidth": 30, "totalHeight": 50,
               "flangeOverhang": 0, "flangeThickness": 0, "load": 10}, ...],
    "supportMoments": [0, 0, ...]}
-Un campo numerico mancante vale 0. I nodi oltre la fine di supportMoments
-hanno momento 0; i valori oltre l'ultimo nodo (campate + 1) sono ignorati.
+unitSystem è obbligatorio; un altro campo numerico mancante vale 0. Un
+campo di nome sconosciuto o ripetuto nello stesso oggetto è un errore. I nodi
+oltre la fine di supportMoments hanno momento 0; i valori oltre l'ultimo nodo
+(campate + 1) sono ignorati.
 unitSystem 1: sistema tecnico (modulo kg/cm², carichi t/m, momenti tm);
 unitSystem 2: sistema internazionale (N/mm², kN/m, kNm).  Luci in m,
 dimensioni della sezione in cm; carichi positivi verso il basso, momenti
@@ -78,17 +80,21 @@ ogni numero nella forma più breve che si rilegge esatta.
 
 Con --html e --pdf (anche insieme, e con --json) i risultati vanno comunque
 sullo standard output, dopo che i file del rapporto sono stati scritti.  Ogni
-file del rapporto è scritto per intero oppure lasciato com'era.  Un file che
+file del rapporto è scritto per intero oppure lasciato com'era; un file
+speciale (una FIFO, un dispositivo, /dev/stdout) è scritto così com'è, senza
+sostituirlo.  --html e --pdf devono indicare due file diversi.  Un file che
 non si può scrivere (una cartella, una cartella inesistente, scrittura non
 permessa) ferma tutto prima che si scriva l'altro; se invece la scrittura
 stessa non riesce, l'HTML, scritto per primo, resta.
 
-Stato di uscita: 0 se il calcolo è eseguito (gli avvisi, come una luce nulla,
-vanno sullo standard error); 2 se l'ingresso non è valido (file illeggibile,
-JSON malformato, campo di tipo errato, file dati non leggibile, trave
-inesistente, opzioni errate) o se un file del rapporto non si può scrivere
-(cartella inesistente, scrittura non permessa): il messaggio va sullo
-standard error e nulla sullo standard output.
+Stato di uscita: 0 se il calcolo è eseguito (gli avvisi, come una luce nulla
+o negativa, vanno sullo standard error); 2 se l'ingresso non è valido (file
+illeggibile, JSON malformato, campo di tipo errato, sconosciuto o ripetuto,
+unitSystem diverso da 1 e 2, file dati non leggibile, identificativo non
+valido, trave inesistente, opzioni errate) o se un file del rapporto non si
+può scrivere (cartella inesistente, scrittura non permessa, lo stesso file
+per --html e --pdf): il messaggio va sullo standard error e nulla sullo
+standard output.
 )";
 
 struct Options
@@ -177,6 +183,21 @@ Options parse(const QStringList &args)
     return options;
 }
 
+// The key given to --beam: a whole positive number and nothing else, so
+// that "abc" or "-1" is told as it is instead of looked up as key 0.
+qint64 beamKey(const QString &text)
+{
+    const QString digits = text.trimmed();
+    bool onlyDigits = !digits.isEmpty();
+    for (const QChar c : digits)
+        onlyDigits = onlyDigits && c >= u'0' && c <= u'9';
+    const qint64 key = onlyDigits ? identifier(digits) : 0;
+    if (key <= 0)
+        throw Error(u"identificativo della trave non valido: \"%1\" (serve un numero intero positivo)"_s
+                        .arg(text));
+    return key;
+}
+
 QString whyUnreadable(const QString &name)
 {
     const QFileInfo info(name);
@@ -214,7 +235,7 @@ int run(const Options &options)
     BeamModel beam;
     if (options.storedBeam) {
         const QString dataFile = options.dataFile.isEmpty() ? paths::dataFile() : options.dataFile;
-        beam = readStoredBeam(dataFile, identifier(options.beam), QLocale());
+        beam = readStoredBeam(dataFile, beamKey(options.beam), QLocale());
     } else {
         try {
             beam = beamFromJson(readInput(options.file));

@@ -47,6 +47,7 @@ SpanForces forcesOf(const BeamModel &beam, const BeamResults &results, int i)
 BeamDiagram diagram(const BeamModel &beam, const BeamResults &results, Kind kind)
 {
     BeamDiagram d;
+    d.warnings = results.warnings;
     const int n = int(results.spans.size());
     QList<SpanForces> spans;
     spans.reserve(n);

@@ -22,7 +22,8 @@
 // and the supports keep their size.  No spans: no diagram at all, width 2.
 //
 // Every value is a finite number: a value that could not be computed (a
-// division by zero, an overflow) stays 0, as the step that failed left it.
+// division by zero, an overflow) stays 0, as the step that failed left it,
+// and the diagram carries the calculation's warnings naming the spans.
 #pragma once
 
 #include "calc/BeamModel.h"
@@ -33,6 +34,7 @@
 #include <QLineF>
 #include <QList>
 #include <QPolygonF>
+#include <QStringList>
 
 namespace velbo {
 
@@ -51,6 +53,8 @@ struct BeamDiagram
     // One per node, left to right: apex on the axis, lower left corner, lower
     // right corner, apex again.  Half width Ltot/50, height R/25.
     QList<QPolygonF> supports;
+    // The calculation's warnings, as the results window shows them.
+    QStringList warnings;
 };
 
 // The diagrams of `beam`, solving it.  Never throws.

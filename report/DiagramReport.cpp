@@ -4,6 +4,8 @@
 
 #include <QRect>
 
+#include <algorithm>
+
 namespace velbo {
 
 using namespace Qt::StringLiterals;
@@ -12,6 +14,10 @@ namespace {
 
 // Twips between a picture and its frame, on every side.
 constexpr int FrameGap = 100;
+// The bottom of the lower frame, before any warnings push it down.
+constexpr int LowestEdge = 11000 + FrameGap;
+// The warnings stand out as they do in the diagram window.
+const QColor WarningColour(192, 0, 0);
 
 void framedPicture(PrintDocument &doc, const QRect &place, const QImage &image)
 {
@@ -32,7 +38,7 @@ void caption(PrintDocument &doc, int x, int y, const QString &text)
 } // namespace
 
 bool composeDiagramReport(PrintDocument &doc, const QString &title, const QImage &moment,
-                          const QImage &shear)
+                          const QImage &shear, const QStringList &warnings)
 {
     doc.startDocument();
     doc.setFontSize(10);
@@ -42,10 +48,29 @@ bool composeDiagramReport(PrintDocument &doc, const QString &title, const QImage
     doc.writeParagraph(title);
     doc.writeParagraph(u"GRAFICIZZAZIONE DEL MOMENTO E TAGLIO RELATIVI AI RISULTATI DI CALCOLO"_s);
 
-    caption(doc, 1000, 1500, u"Diagramma del Momento"_s);
-    framedPicture(doc, QRect(QPoint(1000, 2000), QPoint(11000, 6000)), moment);
-    caption(doc, 1000, 6500, u"Diagramma del Taglio"_s);
-    framedPicture(doc, QRect(QPoint(1000, 7000), QPoint(11000, 11000)), shear);
+    // The warnings stand under the heading; the pictures move down by the
+    // room they take, or start a page of their own when they would no
+    // longer fit under them.
+    int shift = 0;
+    if (!warnings.isEmpty()) {
+        const int top = doc.currentY();
+        const QColor colour = doc.textColor();
+        doc.setTextColor(WarningColour);
+        doc.writeParagraph(QString());
+        for (const QString &warning : warnings)
+            doc.writeParagraph(warning);
+        doc.setTextColor(colour);
+        shift = std::max(doc.currentY() - top, 0);
+        if (LowestEdge + shift > doc.bottomLimit()) {
+            doc.newPage();
+            shift = 0;
+        }
+    }
+
+    caption(doc, 1000, 1500 + shift, u"Diagramma del Momento"_s);
+    framedPicture(doc, QRect(QPoint(1000, 2000 + shift), QPoint(11000, 6000 + shift)), moment);
+    caption(doc, 1000, 6500 + shift, u"Diagramma del Taglio"_s);
+    framedPicture(doc, QRect(QPoint(1000, 7000 + shift), QPoint(11000, 11000 + shift)), shear);
 
     return doc.endDocument();
 }

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 namespace velbo {
 
@@ -12,9 +13,13 @@ class PrintDocument;
 // Replaces the document with the report and ends it (which writes the
 // document's export file, when it has one).  The pictures are stretched into
 // (1000, 2000)-(11000, 6000) and (1000, 7000)-(11000, 11000) twips, each in
-// a frame 100 twips outside it; a null image leaves its frame empty.  False
-// when the export file could not be written; document.exportError() says why.
+// a frame 100 twips outside it; a null image leaves its frame empty.  The
+// calculation's warnings, when there are any, are written in red under the
+// heading and push the pictures down by the room they take (onto a page of
+// their own when they would not fit).  False when the export file could not
+// be written; document.exportError() says why.
 bool composeDiagramReport(PrintDocument &document, const QString &title,
-                          const QImage &moment, const QImage &shear);
+                          const QImage &moment, const QImage &shear,
+                          const QStringList &warnings = {});
 
 } // namespace velbo

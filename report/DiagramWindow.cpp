@@ -29,6 +29,14 @@ constexpr int PictureHeight = 3390;
 // The coordinates both pictures take before their diagrams set their own.
 const UserScale Provisional{0, 16 / 1.5, 16, -16 / 0.7};
 
+// Places in twips of the titles and the pictures, before any warnings push
+// them down.
+const QRect TitlePlaces[2] = {{120, 600, 5535, 255}, {120, 4440, 5535, 255}};
+const QRect PicturePlaces[2] = {{120, 840, PictureWidth, PictureHeight},
+                                {120, 4680, PictureWidth, PictureHeight}};
+// The warnings stand out as they do in the results window.
+const QColor WarningColour(192, 0, 0);
+
 } // namespace
 
 QSize DiagramWindow::pictureSize() { return {toPixels(PictureWidth), toPixels(PictureHeight)}; }
@@ -71,26 +79,51 @@ void DiagramWindow::createControls()
     QFont headingFont(u"MS Sans Serif"_s);
     headingFont.setPointSizeF(8.25);
     headingFont.setBold(true);
-    auto heading = [&](const QString &name, const QString &text, const QRect &geometry) {
+    auto label = [&](const QString &name, const QString &text, const QColor &colour) {
         auto *label = new QLabel(text, client);
         label->setObjectName(name);
-        label->setGeometry(geometry);
         label->setFont(headingFont);
-        QPalette blue = label->palette();
-        blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
-        label->setPalette(blue);
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, colour);
+        label->setPalette(palette);
+        return label;
     };
-    heading(u"Label2"_s, u"DIAGRAMMA DEL MOMENTO"_s, twips::rect(120, 600, 5535, 255));
-    heading(u"Label3"_s, u"DIAGRAMMA DEL TAGLIO"_s, twips::rect(120, 4440, 5535, 255));
+    m_titles[0] = label(u"Label2"_s, u"DIAGRAMMA DEL MOMENTO"_s, QColor(0, 0, 255));
+    m_titles[1] = label(u"Label3"_s, u"DIAGRAMMA DEL TAGLIO"_s, QColor(0, 0, 255));
+    m_warnings = label(u"Avvisi"_s, QString(), WarningColour);
+    m_warnings->setTextFormat(Qt::PlainText);
+    m_warnings->hide();
 
-    const int tops[2] = {840, 4680};
     for (int i = 0; i < 2; ++i) {
         auto *view = new UserPictureView(client);
         view->setObjectName(u"Picture%1"_s.arg(i + 1));
-        view->setGeometry(twips::rect(120, tops[i], PictureWidth, PictureHeight));
         view->setPicture(&m_pictures[i]);
         m_views[i] = view;
     }
+    placeControls();
+}
+
+void DiagramWindow::placeControls()
+{
+    int shift = 0;
+    if (!m_warningTexts.isEmpty()) {
+        const int height = int(m_warningTexts.size()) * m_warnings->fontMetrics().lineSpacing() + 4;
+        m_warnings->setGeometry(toPixels(120), toPixels(600), toPixels(PictureWidth), height);
+        shift = height + toPixels(105);
+    }
+    for (int i = 0; i < 2; ++i) {
+        const QRect t = TitlePlaces[i], p = PicturePlaces[i];
+        m_titles[i]->setGeometry(twips::rect(t.x(), t.y(), t.width(), t.height()).translated(0, shift));
+        m_views[i]->setGeometry(twips::rect(p.x(), p.y(), p.width(), p.height()).translated(0, shift));
+    }
+}
+
+void DiagramWindow::showWarnings(const QStringList &warnings)
+{
+    m_warningTexts = warnings;
+    m_warnings->setText(warnings.join(u'\n'));
+    m_warnings->setVisible(!warnings.isEmpty());
+    placeControls();
 }
 
 void DiagramWindow::createMenu()
@@ -128,6 +161,7 @@ void DiagramWindow::draw(int which)
     m_diagrams[which] = which == 0 ? velbo::momentDiagram(beam) : velbo::shearDiagram(beam);
     drawDiagram(m_pictures[which], m_diagrams[which], axisColour());
     m_views[which]->update();
+    showWarnings(m_diagrams[which].warnings);
 }
 
 void DiagramWindow::closeEvent(QCloseEvent *event)
@@ -138,6 +172,7 @@ void DiagramWindow::closeEvent(QCloseEvent *event)
         m_diagrams[i] = BeamDiagram();
         m_views[i]->update();
     }
+    showWarnings({});
     QMainWindow::closeEvent(event);
 }
 
@@ -164,7 +199,7 @@ PreviewWindow *DiagramWindow::composeReport()
     if (!target || target->isClosed())
         return nullptr;
     composeDiagramReport(target->document(), m_sheet ? m_sheet->title() : QString(),
-                         m_pictures[0].image(), m_pictures[1].image());
+                         m_pictures[0].image(), m_pictures[1].image(), m_warningTexts);
     return target;
 }
 

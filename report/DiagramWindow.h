@@ -9,7 +9,9 @@
 // discards them.  Controls stand at fixed places given in twips (15 to a
 // pixel) and carry the names the rest of the program and the tests know them
 // by: SSCommand8 (preview), SSCommand7 (print), Label2, Picture1, Label3,
-// Picture2, mnuChiudi.
+// Picture2, mnuChiudi.  When the calculation drawn carries warnings they are
+// shown above the diagrams (Avvisi), which move down to make room, and they
+// go into the report too.
 //
 // The preview window belongs to whoever wires the windows together: the
 // report commands ask for it through a provider and do nothing without one.
@@ -76,6 +78,9 @@ public:
     // The geometry of the last drawings; empty before the first.
     const BeamDiagram &momentDiagram() const { return m_diagrams[0]; }
     const BeamDiagram &shearDiagram() const { return m_diagrams[1]; }
+    // The warnings of the last drawing; empty before the first and after
+    // "Chiudi".
+    const QStringList &warnings() const { return m_warningTexts; }
     // The colour of the axis and the support symbols: the palette's button
     // text.
     QColor axisColour() const;
@@ -89,6 +94,8 @@ protected:
 private:
     void createControls();
     void createMenu();
+    void placeControls();
+    void showWarnings(const QStringList &warnings);
     void draw(int which);
     PreviewWindow *preview() const;
 
@@ -97,6 +104,9 @@ private:
     UserPicture m_pictures[2];
     BeamDiagram m_diagrams[2];
     UserPictureView *m_views[2] = {};
+    QLabel *m_titles[2] = {};
+    QLabel *m_warnings = nullptr;
+    QStringList m_warningTexts;
     QToolButton *m_previewButton = nullptr;
     QToolButton *m_printButton = nullptr;
 };

@@ -30,7 +30,7 @@ TEST(BeamFromJson, ReadsEveryFieldAndCountsMissingOnesAsZero)
 {
     const BeamModel beam = beamFromJson(R"({"title": "Trave è 1", "unitSystem": 1, "modulus": 250000,
         "spans": [{"length": 5, "webWidth": 30, "totalHeight": 50, "flangeOverhang": 20,
-                   "flangeThickness": 10, "load": 2.5, "note": "ignored"},
+                   "flangeThickness": 10, "load": 2.5},
                   {"length": 4.5}],
         "supportMoments": [1.5]})");
     EXPECT_EQ(beam.title, u"Trave è 1");
@@ -47,17 +47,26 @@ TEST(BeamFromJson, ReadsEveryFieldAndCountsMissingOnesAsZero)
     EXPECT_EQ(beam.supportMoment(2), 0.0);
     EXPECT_EQ(beam.supportMoment(3), 0.0);
 
-    const BeamModel empty = beamFromJson("{}");
+    const BeamModel empty = beamFromJson(R"({"unitSystem": 2})");
     EXPECT_EQ(empty.title, QString());
     EXPECT_EQ(empty.spanCount, 0);
     EXPECT_EQ(empty.modulus, 0.0);
-    EXPECT_EQ(empty.unitSystem, 0);
+    EXPECT_EQ(empty.unitSystem, 2);
 }
 
 TEST(BeamFromJson, MomentsBeyondTheLastNodeAreIgnored)
 {
-    const BeamModel beam = beamFromJson(R"({"spans": [{"length": 5}], "supportMoments": [1, 2, 3, "x"]})");
+    const BeamModel beam = beamFromJson(R"({"unitSystem": 2, "spans": [{"length": 5}], "supportMoments": [1, 2, 3, "x"]})");
     EXPECT_EQ(beam.supportMoments, (QList<double>{1, 2}));
+}
+
+TEST(BeamFromJson, ANameInAnotherSpanOrInsideATextIsNoRepeat)
+{
+    const BeamModel beam = beamFromJson(R"({"title": "a \"b\" {\"title\": 1, \"title\": 2}",
+        "unitSystem": 2, "spans": [{"length": 5, "load": 1}, {"length": 6, "load": 2}]})");
+    EXPECT_EQ(beam.title, u"a \"b\" {\"title\": 1, \"title\": 2}");
+    ASSERT_EQ(beam.spans.size(), 2);
+    EXPECT_EQ(beam.spans[1].length, 6);
 }
 
 struct BadCase { const char *name; const char *json; const char16_t *message; };
@@ -76,14 +85,26 @@ INSTANTIATE_TEST_SUITE_P(Inputs, BadJson, ::testing::Values(
     BadCase{"NumberOutOfRange", "{\"modulus\": 1e999}", u"JSON non valido alla riga 1, colonna 18: numero non valido"},
     BadCase{"NotAnObject", "[1, 2]", u"il documento JSON deve essere un oggetto"},
     BadCase{"TitleNotText", "{\"title\": 3}", u"il campo \"title\" deve essere un testo"},
-    BadCase{"ModulusAsText", "{\"modulus\": \"25000\"}", u"il campo \"modulus\" deve essere un numero"},
+    BadCase{"ModulusAsText", "{\"unitSystem\": 2, \"modulus\": \"25000\"}", u"il campo \"modulus\" deve essere un numero"},
     BadCase{"UnitSystemNull", "{\"unitSystem\": null}", u"il campo \"unitSystem\" deve essere un numero"},
-    BadCase{"SpansNotAList", "{\"spans\": {\"length\": 5}}", u"il campo \"spans\" deve essere un elenco"},
-    BadCase{"SpanNotAnObject", "{\"spans\": [{}, 5]}", u"campata 2: deve essere un oggetto"},
-    BadCase{"LengthAsText", "{\"spans\": [{\"length\": 5}, {\"length\": \"5,5\"}]}", u"campata 2: il campo \"length\" deve essere un numero"},
-    BadCase{"LoadAsBoolean", "{\"spans\": [{\"load\": true}]}", u"campata 1: il campo \"load\" deve essere un numero"},
-    BadCase{"MomentsNotAList", "{\"supportMoments\": 0}", u"il campo \"supportMoments\" deve essere un elenco"},
-    BadCase{"MomentAsText", "{\"spans\": [{}], \"supportMoments\": [0, \"1\"]}", u"appoggio 2: il campo \"supportMoments\" deve contenere numeri"}),
+    BadCase{"SpansNotAList", "{\"unitSystem\": 2, \"spans\": {\"length\": 5}}", u"il campo \"spans\" deve essere un elenco"},
+    BadCase{"SpanNotAnObject", "{\"unitSystem\": 2, \"spans\": [{}, 5]}", u"campata 2: deve essere un oggetto"},
+    BadCase{"LengthAsText", "{\"unitSystem\": 2, \"spans\": [{\"length\": 5}, {\"length\": \"5,5\"}]}", u"campata 2: il campo \"length\" deve essere un numero"},
+    BadCase{"LoadAsBoolean", "{\"unitSystem\": 1, \"spans\": [{\"load\": true}]}", u"campata 1: il campo \"load\" deve essere un numero"},
+    BadCase{"MomentsNotAList", "{\"unitSystem\": 2, \"supportMoments\": 0}", u"il campo \"supportMoments\" deve essere un elenco"},
+    BadCase{"MomentAsText", "{\"unitSystem\": 2, \"spans\": [{}], \"supportMoments\": [0, \"1\"]}", u"appoggio 2: il campo \"supportMoments\" deve contenere numeri"},
+    // A mistyped or repeated name would otherwise pass for a missing field,
+    // or lose the first of two values.
+    BadCase{"UnknownBeamField", "{\"titel\": \"Trave\", \"unitSystem\": 2}", u"campo sconosciuto \"titel\""},
+    BadCase{"UnknownSpanField", "{\"unitSystem\": 2, \"spans\": [{\"length\": 5}, {\"lenght\": 5}]}", u"campata 2: campo sconosciuto \"lenght\""},
+    BadCase{"RepeatedBeamField", "{\"unitSystem\": 2, \"modulus\": 25000, \"modulus\": 30000}", u"il campo \"modulus\" è ripetuto"},
+    BadCase{"RepeatedSpanField", "{\"unitSystem\": 2, \"spans\": [{}, {}, {\"load\": 5, \"length\": 4, \"load\": 6}]}", u"campata 3: il campo \"load\" è ripetuto"},
+    BadCase{"RepeatedThroughAnEscape", "{\"unitSystem\": 2, \"spans\": [{\"length\": 5, \"len\\u0067th\": 6}]}", u"campata 1: il campo \"length\" è ripetuto"},
+    BadCase{"RepeatedSpanList", "{\"unitSystem\": 2, \"spans\": [], \"spans\": [{\"length\": 5}]}", u"il campo \"spans\" è ripetuto"},
+    BadCase{"UnitSystemMissing", "{\"modulus\": 25000}", u"manca il campo \"unitSystem\": 1 (sistema tecnico) o 2 (sistema internazionale)"},
+    BadCase{"UnitSystemZero", "{\"unitSystem\": 0}", u"il campo \"unitSystem\" deve valere 1 (sistema tecnico) o 2 (sistema internazionale)"},
+    BadCase{"UnitSystemThree", "{\"unitSystem\": 3}", u"il campo \"unitSystem\" deve valere 1 (sistema tecnico) o 2 (sistema internazionale)"},
+    BadCase{"UnitSystemNotWhole", "{\"unitSystem\": 1.5}", u"il campo \"unitSystem\" deve valere 1 (sistema tecnico) o 2 (sistema internazionale)"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct NumberCase { double value; const char *text; };
@@ -161,7 +182,8 @@ TEST(ResultsToJson, HoldsTheResultsInTheDocumentedShape)
             EXPECT_EQ(st.value(u"shear"_s).toDouble(), r.stationShear[j]);
         }
     }
-    EXPECT_EQ(spans[0].toObject().value(u"stations"_s).toArray()[5].toObject().value(u"x"_s).toDouble(), 5.13);
+    // The last station stands on the length as given, not as listed (5.13).
+    EXPECT_EQ(spans[0].toObject().value(u"stations"_s).toArray()[5].toObject().value(u"x"_s).toDouble(), 5.127);
 }
 
 TEST(ResultsToJson, EscapesWarningTexts)

@@ -83,15 +83,34 @@ INSTANTIATE_TEST_SUITE_P(Locales, ListingReference, ::testing::Values(
     ReferenceCase{"listing_international_it.ref", UnitSystem::International, true},
     ReferenceCase{"listing_technical_it.ref", UnitSystem::Technical, true}));
 
-TEST(ResultsListing, TheFirstAbscissaIsAlwaysWrittenWithAPoint)
+TEST(ResultsListing, EveryAbscissaUsesTheRegionalSeparator)
 {
     const ResultsListing listing = listingOf(threeSpans(UnitSystem::International), IT);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(listing.grid5().text(2 + 5 * i, 1), u"0.00 m");
+        EXPECT_EQ(listing.grid5().text(2 + 5 * i, 1), u"0,00 m");
         EXPECT_TRUE(listing.grid5().text(2 + 5 * i, 2).contains(u','));
     }
     EXPECT_EQ(listing.grid1().text(2, 1), u"6,13"); // 6.127 as listed
     EXPECT_EQ(listing.grid5().text(7, 6), u"6,13 m");
+    EXPECT_EQ(listingOf(threeSpans(UnitSystem::International), C).grid5().text(2, 1), u"0.00 m");
+}
+
+// 6.125 m is listed as 6.13; its last station is still the support, so the
+// moment there reads as the next span's first.
+TEST(ResultsListing, ASpansLastMomentIsTheNextSpansFirstAtASupportWithoutMoment)
+{
+    BeamModel m = equalSpans(3);
+    m.spans[0].length = 5;
+    m.spans[1].length = 6.125;
+    m.spans[2].length = 4;
+    for (SpanEntry &s : m.spans)
+        s.load = 20;
+    const ResultsListing listing = listingOf(m, IT);
+    const TextGrid &g = listing.grid5();
+    const int secondMoments = 1 + 5 + 2, thirdMoments = 1 + 10 + 2;
+    EXPECT_EQ(g.text(secondMoments - 1, 6), u"6,13 m");
+    EXPECT_EQ(g.text(secondMoments, 6), g.text(thirdMoments, 1));
+    EXPECT_TRUE(g.text(secondMoments, 6).startsWith(u'-')) << g.text(secondMoments, 6).toStdString();
 }
 
 class ListingRows : public ::testing::TestWithParam<int> {};

@@ -145,14 +145,15 @@ TEST(Solver, ClockwiseMomentAtTheLastNodeHogsTheEndOfTheLastSpan)
     EXPECT_NEAR(r.spans[0].momentLeft, 0, 1e-9);
 }
 
-TEST(Solver, StationsLieOnTheLengthAsListed)
+TEST(Solver, StationsLieOnTheSpansOwnLength)
 {
     const BeamResults r = solve(beam({span(5.127, 10)}));
+    const SpanResults &s = r.spans[0];
     for (int j = 0; j < StationCount; ++j)
-        EXPECT_DOUBLE_EQ(r.spans[0].stationAbscissa[j], j * 1.026) << "station " << j;
-    // The stations follow the listed length; the end moment M_B the exact one.
-    EXPECT_NE(r.spans[0].stationMoment[5], r.spans[0].momentRight);
-    EXPECT_NEAR(r.spans[0].stationMoment[5], r.spans[0].momentRight, 0.2);
+        EXPECT_DOUBLE_EQ(s.stationAbscissa[j], j * 5.127 / 5) << "station " << j;
+    EXPECT_EQ(s.stationAbscissa[5], 5.127);
+    EXPECT_EQ(s.stationMoment[5], s.momentRight);
+    EXPECT_NEAR(s.stationShear[5], s.shearLeft - 10 * 5.127, 1e-12);
 }
 
 TEST(Solver, NoSpansLeavesOneNodeAndNoSpans)
@@ -180,24 +181,6 @@ TEST(Solver, RowsBeyondTheSpanCountHaveNoEffect)
         EXPECT_EQ(a.spans[i].momentLeft, b.spans[i].momentLeft);
         EXPECT_EQ(a.spans[i].momentRight, b.spans[i].momentRight);
         EXPECT_EQ(a.spans[i].stationMoment, b.spans[i].stationMoment);
-    }
-}
-
-// ---- the listed length ----------------------------------------------------------
-
-TEST(ListedLength, RoundsAsTheListingWritesTheLength)
-{
-    std::vector<double> lengths = {5.127, 5.125, 0.125, 2.675, 1.005, 1.115, 0.005, 0.015, 4.999,
-                                   -5.125, -0.004, 0, 123456789.125, 1e15 + 0.375, 1e300};
-    for (int k = 0; k < 20000; ++k) {
-        lengths.push_back(k / 1000.0);  // many near-halves of a hundredth
-        lengths.push_back(k / 8.0);     // exact halves
-        lengths.push_back(k * 0.0125);
-    }
-    for (double L : lengths) {
-        const double listed = readMeasure(formatFixed(L, 2, QLocale::c()), QLocale::c());
-        ASSERT_EQ(listedLength(L), listed)
-            << "length " << L;
     }
 }
 
@@ -330,6 +313,24 @@ TEST_P(ThreeMomentEquation, AgreesOnMixedBeams)
 
 INSTANTIATE_TEST_SUITE_P(SpanCounts, ThreeMomentEquation, ::testing::Values(1, 2, 3, 7, 200));
 
+// 6.125 m rounds to 6.13: a station on the rounded length stood 5 mm past
+// the support and its moment disagreed with the next span's first station.
+TEST(Solver, TheLastStationIsTheSupportMomentOfTheNextSpansFirstStation)
+{
+    const BeamModel m = beam({span(5, 20), span(6.125, 20), span(4, 20)});
+    const BeamResults r = solve(m);
+    const SpanResults &second = r.spans[1], &third = r.spans[2];
+    EXPECT_EQ(second.stationAbscissa[5], 6.125);
+    EXPECT_EQ(second.stationMoment[5], second.momentRight);
+    EXPECT_NEAR(third.stationMoment[0], second.momentRight, 1e-12 * std::abs(second.momentRight));
+    EXPECT_NEAR(third.momentLeft, second.momentRight, 1e-12 * std::abs(second.momentRight));
+    // The support moment by the three-moment equation, on its own.
+    const double support = threeMoments(m).moments[2];
+    EXPECT_NEAR(second.stationMoment[5], support, 1e-9 * std::abs(support));
+    for (const QLocale &locale : {QLocale::c(), QLocale(QLocale::Italian, QLocale::Italy)})
+        EXPECT_EQ(formatFixed(second.stationMoment[5], 2, locale), formatFixed(third.stationMoment[0], 2, locale));
+}
+
 // ---- steps that cannot be made ----------------------------------------------------
 
 struct FaultCase
@@ -361,6 +362,10 @@ INSTANTIATE_TEST_SUITE_P(Beams, Faults, ::testing::Values(
               {u"Modulo elastico fuori scala"_s, u"Sistema singolare: campata 1"_s}},
     FaultCase{"LoadOverflows", beam({span(5, 1e307)}),
               {u"Campata 1: valori fuori scala"_s}},
+    FaultCase{"NegativeLength", beam({span(4, 10), span(-5, 10)}), {u"Campata 2: luce negativa"_s}},
+    FaultCase{"NegativeSection", beam({span(4, 10), span(5, 10, -30, 50, -20, 10)}),
+              {u"Campata 2: dimensioni della sezione negative (larghezza anima, sporgenza ala)"_s}},
+    FaultCase{"NegativeModulus", beam({span(4, 10)}, -25000), {u"Modulo elastico negativo"_s}},
     FaultCase{"SoundBeam", beam({span(4, 10), span(5, 10, 30, 60, 25, 12)}), {}}),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -384,6 +389,24 @@ TEST_P(Faults, SolvingIntoUsedResultsStartsFromZeroAgain)
         EXPECT_EQ(a.stationAbscissa, b.stationAbscissa);
         EXPECT_EQ(a.stationMoment, b.stationMoment);
         EXPECT_EQ(a.stationShear, b.stationShear);
+    }
+}
+
+// A node whose rotation cannot be computed reads 0, never the right-hand
+// side of its equation (q.L^2/12 or an applied moment, which are moments).
+TEST(Solver, ARotationThatCannotBeComputedIsZero)
+{
+    const struct { const char *name; BeamModel beam; QList<double> rotations; } cases[] = {
+        {"modulus 0", beam({span(5, 10)}, 0), {0, 0}},
+        {"area 0", beam({span(4, 10, 0, 50)}), {0, 0}},
+        {"length 0 and a moment at its free end",
+         beam({span(0, 10), span(4, 10)}, 25000, 2, {5, 0, 0}),
+         QList<double>{0} + solve(beam({span(4, 10)})).rotation},
+    };
+    for (const auto &c : cases) {
+        const BeamResults r = solve(c.beam);
+        EXPECT_EQ(r.rotation, c.rotations) << c.name;
+        EXPECT_FALSE(r.warnings.isEmpty()) << c.name;
     }
 }
 

@@ -18,7 +18,13 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
+#include <atomic>
+#include <chrono>
 #include <csignal>
+#include <thread>
 
 using namespace velbo;
 using namespace velbo::test;
@@ -272,7 +278,13 @@ INSTANTIATE_TEST_SUITE_P(Targets, UnwritableReport, ::testing::Values(
                    "impossibile scrivere il file \"FOLDER/manca/rapporto.pdf\": "
                    "la cartella \"FOLDER/manca\" non esiste"},
     UnwritableCase{"BadHtmlGoodPdf", "cartella", "rapporto.pdf",
-                   "impossibile scrivere il file \"FOLDER/cartella\": è una cartella"}),
+                   "impossibile scrivere il file \"FOLDER/cartella\": è una cartella"},
+    // The PDF written over the HTML would leave one report, not two.
+    UnwritableCase{"BothOnOneNewFile", "rapporto", "cartella/../rapporto",
+                   "--html e --pdf indicano lo stesso file \"FOLDER/cartella/../rapporto\": "
+                   "servono due file diversi"},
+    UnwritableCase{"BothOnOneFile", "nota.txt", "./nota.txt",
+                   "--html e --pdf indicano lo stesso file \"FOLDER/./nota.txt\": servono due file diversi"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // A write that fails part-way (here the file size limit) leaves no piece of
@@ -308,6 +320,126 @@ TEST(VelboCalcReport, AWriteCutShortLeavesNoPartOfTheFile)
         EXPECT_EQ(entries(dir.path()), c.left) << limit;
         if (!c.left.isEmpty())
             EXPECT_EQ(fileBytes(html), wholeHtml);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// ---- targets that are not regular files -------------------------------------
+
+// Reads all that is written into a FIFO, on a thread of its own: opening a
+// FIFO for writing waits for its reader.
+class FifoReader
+{
+public:
+    explicit FifoReader(const QString &path)
+        : m_path(path), m_thread([this] {
+              QFile fifo(m_path);
+              if (fifo.open(QIODevice::ReadOnly))
+                  m_bytes = fifo.readAll();
+              m_done = true;
+          })
+    {
+    }
+
+    // The bytes read, once the writer has gone.  When no writer ever came,
+    // an empty one stands in, so that the reader does not wait forever.
+    QByteArray finish()
+    {
+        const QByteArray name = QFile::encodeName(m_path);
+        for (int tries = 0; !m_done && tries < 1000; ++tries) {
+            const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                ::close(fd);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        m_thread.join();
+        return m_bytes;
+    }
+
+private:
+    QString m_path;
+    QByteArray m_bytes;
+    std::atomic<bool> m_done = false;
+    std::thread m_thread;
+};
+
+mode_t fileType(const QString &path)
+{
+    struct stat info;
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & S_IFMT : 0;
+}
+
+TEST(VelboCalcReport, AFifoIsWrittenInPlaceAndStaysAFifo)
+{
+    QTemporaryDir dir;
+    const QString html = dir.filePath(u"rapporto.htm"_s), pdf = dir.filePath(u"rapporto.pdf"_s);
+    const Outcome regular = velboCalc({data("three_spans.json"), u"--html"_s, html, u"--pdf"_s, pdf});
+    ASSERT_EQ(regular.exitCode, 0) << regular.err.constData();
+
+    const QString fifo = dir.filePath(u"rapporto.fifo"_s);
+    for (const QString &option : {u"--html"_s, u"--pdf"_s}) {
+        ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        FifoReader reader(fifo);
+        const Outcome run = velboCalc({data("three_spans.json"), option, fifo});
+        const QByteArray got = reader.finish();
+        EXPECT_EQ(run.exitCode, 0) << run.err.constData();
+        EXPECT_EQ(run.err, QByteArray());
+        EXPECT_EQ(run.out, regular.out);
+        EXPECT_EQ(fileType(fifo), mode_t(S_IFIFO)) << option.toStdString();
+        if (option == u"--html") {
+            EXPECT_EQ(got, fileBytes(html));
+        } else {
+            // The PDF carries its time of writing: compared as text.
+            const QString copy = dir.filePath(u"letto.pdf"_s);
+            QFile out(copy);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly) && out.write(got) == got.size());
+            out.close();
+            EXPECT_EQ(pdfPages(copy), pdfPages(pdf));
+        }
+        ASSERT_TRUE(QFile::remove(fifo));
+    }
+}
+
+TEST(VelboCalcReport, StandardOutputAsTheReportFileTakesTheReportBeforeTheListing)
+{
+    QTemporaryDir dir;
+    const QString html = dir.filePath(u"rapporto.htm"_s);
+    const Outcome regular = velboCalc({data("three_spans.json"), u"--html"_s, html});
+    ASSERT_EQ(regular.exitCode, 0) << regular.err.constData();
+    // Standard output is a pipe here: it cannot be renamed over.
+    const Outcome run = velboCalc({data("three_spans.json"), u"--html"_s, u"/dev/stdout"_s});
+    EXPECT_EQ(run.exitCode, 0) << run.err.constData();
+    EXPECT_EQ(run.out, fileBytes(html) + regular.out);
+}
+
+// Only root may replace a file in /dev: elsewhere the fault cannot show.
+TEST(VelboCalcReport, AFullDeviceFailsTheWriteAndStaysADevice)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can put a regular file in the place of /dev/full";
+    const QString full = u"/dev/full"_s;
+    struct stat before;
+    ASSERT_EQ(::stat("/dev/full", &before), 0);
+    ASSERT_TRUE(S_ISCHR(before.st_mode));
+    for (const QString &option : {u"--html"_s, u"--pdf"_s}) {
+        const Outcome run = velboCalc({data("three_spans.json"), option, full});
+        struct stat after {};
+        const bool device = ::stat("/dev/full", &after) == 0 && S_ISCHR(after.st_mode)
+                            && after.st_rdev == before.st_rdev;
+        if (!device) { // put the machine's device back before failing
+            ::unlink("/dev/full");
+            ::mknod("/dev/full", before.st_mode, before.st_rdev);
+        }
+        EXPECT_TRUE(device) << option.toStdString();
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.out, QByteArray());
+        EXPECT_EQ(run.err.toStdString(),
+                  "velbo-calc: impossibile scrivere il file \"/dev/full\": scrittura non riuscita\n");
     }
 }
 

@@ -8,6 +8,7 @@
 #include "calc/Solver.h"
 #include "store/Database.h"
 #include "store/RecordSet.h"
+#include "store/SqliteUtil.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -57,8 +58,12 @@ TEST(VelboCalc, JsonOutputReadsBackToTheSolversDoubles)
     // The same bytes as written in-process, whatever the locale of the process.
     EXPECT_EQ(run.out, resultsToJson(solve(beam)));
     const QJsonObject root = QJsonDocument::fromJson(run.out).object();
-    EXPECT_EQ(root.value(u"spans"_s).toArray()[1].toObject().value(u"stations"_s).toArray()[5]
-                  .toObject().value(u"x"_s).toDouble(), 6.13);
+    // Span 2's last station is its support: at the length as given (listed
+    // as 6.13), with the support moment.
+    const QJsonObject second = root.value(u"spans"_s).toArray()[1].toObject();
+    const QJsonObject last = second.value(u"stations"_s).toArray()[5].toObject();
+    EXPECT_EQ(last.value(u"x"_s).toDouble(), 6.127);
+    EXPECT_EQ(last.value(u"moment"_s).toDouble(), second.value(u"momentRight"_s).toDouble());
 }
 
 TEST(VelboCalc, WarningsGoToStandardErrorAndTheCalculationStillSucceeds)
@@ -110,10 +115,16 @@ INSTANTIATE_TEST_SUITE_P(Inputs, BadInput, ::testing::Values(
             "DATA/malformed.json: JSON non valido alla riga 4, colonna 1: elenco non chiuso"},
     BadCase{"WrongType", {u"--json"_s, u"data:wrong_type.json"_s}, {},
             "DATA/wrong_type.json: campata 2: il campo \"webWidth\" deve essere un numero"},
-    BadCase{"WrongTypeOnStandardInput", {u"-"_s}, "{\"spans\": [{\"load\": \"10\"}]}",
+    BadCase{"WrongTypeOnStandardInput", {u"-"_s}, "{\"unitSystem\": 2, \"spans\": [{\"load\": \"10\"}]}",
             "standard input: campata 1: il campo \"load\" deve essere un numero"},
     BadCase{"EmptyStandardInput", {u"-"_s}, {},
             "standard input: JSON non valido alla riga 1, colonna 1: valore non ammesso"},
+    BadCase{"UnknownField", {u"-"_s}, R"({"unitSystem": 2, "spans": [{"length": 5}, {"lenght": 6}]})",
+            "standard input: campata 2: campo sconosciuto \"lenght\""},
+    BadCase{"RepeatedField", {u"--json"_s, u"-"_s}, R"({"unitSystem": 2, "spans": [{"length": 5, "length": 6}]})",
+            "standard input: campata 1: il campo \"length\" è ripetuto"},
+    BadCase{"NeitherUnitSystem", {u"-"_s}, R"({"unitSystem": 3, "spans": [{"length": 5}]})",
+            "standard input: il campo \"unitSystem\" deve valere 1 (sistema tecnico) o 2 (sistema internazionale)"},
     BadCase{"ReportWithoutFile", {u"data:three_spans.json"_s, u"--pdf"_s}, {},
             "manca il valore di --pdf (vedi velbo-calc --help)"},
     BadCase{"ReportWithEmptyFile", {u"--html="_s, u"data:three_spans.json"_s}, {},
@@ -203,13 +214,34 @@ TEST_F(StoredBeam, UnknownBeamOrUnreadableFileIsBadInput)
     ASSERT_TRUE(notADatabase.open(QIODevice::WriteOnly));
     notADatabase.write(QByteArray(4096, 'x'));
     notADatabase.close();
+    // SQLite opens both as databases: neither holds our tables.
+    QFile empty(dataHome.filePath(u"vuoto.db"_s));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    const QString otherDatabase = dataHome.filePath(u"altro.db"_s);
+    {
+        const auto other = Database::open(otherDatabase); // our tables, then one taken away
+        sqlite::exec(other->handle(), u"DROP TABLE Campate"_s);
+    }
     const QString missing = dataHome.filePath(u"missing.db"_s);
     const QString native = QDir::toNativeSeparators(path);
     const struct { QStringList args; QString message; } cases[] = {
         {{u"--db"_s, path, u"--beam"_s, u"99"_s},
          u"la trave 99 non esiste nel file dati \"%1\""_s.arg(native)},
         {{u"--db"_s, path, u"--beam"_s, u"abc"_s},
-         u"la trave 0 non esiste nel file dati \"%1\""_s.arg(native)},
+         u"identificativo della trave non valido: \"abc\" (serve un numero intero positivo)"_s},
+        {{u"--db"_s, path, u"--beam"_s, u"-1"_s},
+         u"identificativo della trave non valido: \"-1\" (serve un numero intero positivo)"_s},
+        {{u"--db"_s, path, u"--beam="_s + beamId + u" OR 1=1"_s},
+         u"identificativo della trave non valido: \"%1 OR 1=1\" (serve un numero intero positivo)"_s.arg(beamId)},
+        {{u"--db"_s, path, u"--beam"_s, u"0"_s},
+         u"identificativo della trave non valido: \"0\" (serve un numero intero positivo)"_s},
+        {{u"--db"_s, empty.fileName(), u"--beam"_s, beamId},
+         u"Impossibile aprire il file dati \"%1\": non è un file dati di Velbo."_s
+             .arg(QDir::toNativeSeparators(empty.fileName()))},
+        {{u"--db"_s, otherDatabase, u"--beam"_s, beamId},
+         u"Impossibile aprire il file dati \"%1\": non è un file dati di Velbo."_s
+             .arg(QDir::toNativeSeparators(otherDatabase))},
         {{u"--db"_s, missing, u"--beam"_s, beamId},
          u"Impossibile aprire il file dati \"%1\": il file non esiste."_s.arg(QDir::toNativeSeparators(missing))},
         {{u"--db"_s, notADatabase.fileName(), u"--beam"_s, beamId},
@@ -228,6 +260,7 @@ TEST_F(StoredBeam, UnknownBeamOrUnreadableFileIsBadInput)
     }
     EXPECT_FALSE(QFileInfo::exists(missing)); // never created by reading
     EXPECT_EQ(fileBytes(notADatabase.fileName()), QByteArray(4096, 'x'));
+    EXPECT_EQ(QFileInfo(empty.fileName()).size(), 0);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "ReportFiles.h"
 #include "SheetBeams.h"
 
+#include "calc/Solver.h"
 #include "report/DiagramGeometry.h"
 #include "report/DiagramReport.h"
 #include "report/DiagramWindow.h"
@@ -28,6 +29,19 @@ QImage picture(const BeamDiagram &diagram)
 
 bool reddish(QRgb c) { return qRed(c) > 200 && qGreen(c) < 120 && qBlue(c) < 120; }
 bool dark(QRgb c) { return qGray(c) < 100; }
+
+// The top edge of the moment picture's frame on a page at 144 dpi: the first
+// row dark across most of the picture's width; the page height when none.
+int frameTop(const QImage &page)
+{
+    for (int y = 0; y < page.height(); ++y) {
+        int run = 0;
+        for (int x = 100; x < std::min(1100, page.width()); ++x)
+            if ((run = dark(page.pixel(x, y)) ? run + 1 : 0) > 900)
+                return y;
+    }
+    return page.height();
+}
 
 TEST(DiagramReport, PutsBothPicturesInTheirFramesUnderTheirCaptions)
 {
@@ -84,6 +98,69 @@ TEST(DiagramReport, PutsBothPicturesInTheirFramesUnderTheirCaptions)
         EXPECT_FALSE(dark(page.pixel(p.left() - 4, middle)));
         EXPECT_FALSE(dark(page.pixel(p.left() + 3, middle)));
     }
+}
+
+// The warnings of the calculation stand in dark red under the heading; the
+// pictures move down below them, or onto a page of their own when there are
+// too many to leave room.
+TEST(DiagramReport, WarningsStandUnderTheHeadingAboveThePictures)
+{
+    const BeamModel b = beam({5, 0, 4}, {10, 12, 8}, {}, u"Trave 6"_s);
+    const QStringList warnings = solve(b).warnings;
+    ASSERT_EQ(warnings, (QStringList{u"Campata 2: luce nulla"_s}));
+    QTemporaryDir dir;
+    const QImage moment = picture(momentDiagram(b)), shear = picture(shearDiagram(b));
+
+    PrintDocument doc;
+    installPageNumbers(doc);
+    ASSERT_TRUE(composeDiagramReport(doc, b.title, moment, shear, warnings));
+    const QString pdf = dir.filePath(u"avvisi.pdf"_s);
+    ASSERT_TRUE(doc.writePdf(pdf));
+    const QStringList pages = pdfPages(pdf);
+    ASSERT_EQ(pages.size(), 1);
+    QStringList lines;
+    for (const QString &line : pages[0].split(u'\n'))
+        if (!line.trimmed().isEmpty())
+            lines << line.simplified();
+    EXPECT_EQ(lines, (QStringList{u"Pagina 1"_s, b.title,
+                                  u"GRAFICIZZAZIONE DEL MOMENTO E TAGLIO RELATIVI AI RISULTATI DI CALCOLO"_s,
+                                  warnings[0], u"Diagramma del Momento"_s, u"Diagramma del Taglio"_s}));
+
+    // The pictures move down by the room the warning takes, and its dark red
+    // stands above them.
+    PrintDocument plain;
+    ASSERT_TRUE(composeDiagramReport(plain, b.title, moment, shear, {}));
+    const QString plainPdf = dir.filePath(u"senza.pdf"_s);
+    ASSERT_TRUE(plain.writePdf(plainPdf));
+    const QImage page = pdfPageImage(pdf, 1, 144).convertToFormat(QImage::Format_RGB32);
+    const QImage plainPage = pdfPageImage(plainPdf, 1, 144).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(page.isNull());
+    ASSERT_FALSE(plainPage.isNull());
+    const int frame = frameTop(page), plainFrame = frameTop(plainPage);
+    EXPECT_NEAR(plainFrame, 190, 2); // 2000 twips less the frame's 100, at 10 twips a pixel
+    EXPECT_GT(frame, plainFrame + 20);
+    EXPECT_LT(frame, plainFrame + 100);
+    int warningPixels = 0;
+    for (int y = 0; y < frame; ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (const QRgb c = page.pixel(x, y); qRed(c) > 120 && qGreen(c) < 60 && qBlue(c) < 60)
+                ++warningPixels;
+    EXPECT_GT(warningPixels, 50);
+
+    // Many warnings leave no room under them: the pictures start a page.
+    QStringList many;
+    for (int i = 1; i <= 30; ++i)
+        many << u"Campata %1: luce nulla"_s.arg(i);
+    ASSERT_TRUE(composeDiagramReport(doc, b.title, moment, shear, many));
+    EXPECT_EQ(doc.pageCount(), 2);
+    const QString longer = dir.filePath(u"molti.pdf"_s);
+    ASSERT_TRUE(doc.writePdf(longer));
+    const QStringList two = pdfPages(longer);
+    ASSERT_EQ(two.size(), 2);
+    EXPECT_TRUE(two[0].contains(u"Campata 30: luce nulla"_s));
+    EXPECT_FALSE(two[0].contains(u"Diagramma del Momento"_s));
+    EXPECT_TRUE(two[1].contains(u"Diagramma del Momento"_s));
+    EXPECT_TRUE(two[1].contains(u"Diagramma del Taglio"_s));
 }
 
 } // namespace

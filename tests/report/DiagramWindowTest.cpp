@@ -5,6 +5,7 @@
 #include "SheetBeams.h"
 
 #include "calc/InputSheet.h"
+#include "calc/Solver.h"
 #include "report/DiagramWindow.h"
 #include "report/PreviewView.h"
 #include "report/PreviewWindow.h"
@@ -153,6 +154,43 @@ TEST_F(DiagramWindowTest, DrawingAnotherBeamReplacesBothPictures)
     EXPECT_EQ(window->picture1().image(), fresh.picture1().image());
     EXPECT_EQ(window->picture2().image(), fresh.picture2().image());
     EXPECT_EQ(window->momentDiagram().curve, fresh.momentDiagram().curve);
+}
+
+TEST_F(DiagramWindowTest, WarningsStandAboveTheDiagramsAndGoIntoTheReport)
+{
+    QLabel *warnings = child<QLabel>(u"Avvisi"_s);
+    ASSERT_TRUE(warnings);
+    EXPECT_FALSE(warnings->isVisible());
+    QWidget *controls[] = {child<QLabel>(u"Label2"_s), child<QWidget>(u"Picture1"_s),
+                           child<QLabel>(u"Label3"_s), child<QWidget>(u"Picture2"_s)};
+    QRect soundPlaces[4];
+    for (int i = 0; i < 4; ++i)
+        soundPlaces[i] = controls[i]->geometry();
+
+    const BeamModel faulty = beam({5, 0, 4}, {10, 12, 8}, {}, u"Trave 5"_s);
+    writeToSheet(sheet, faulty);
+    window->drawDiagrams();
+    const QStringList expected = solve(faulty).warnings;
+    ASSERT_EQ(expected, (QStringList{u"Campata 2: luce nulla"_s}));
+    EXPECT_EQ(window->warnings(), expected);
+    EXPECT_TRUE(warnings->isVisible());
+    EXPECT_EQ(warnings->text(), expected.join(u'\n'));
+    EXPECT_EQ(warnings->palette().color(QPalette::WindowText), QColor(192, 0, 0));
+    // Everything below moves down together, clear of the warnings.
+    const int shift = controls[0]->y() - soundPlaces[0].y();
+    EXPECT_GT(controls[0]->y(), warnings->geometry().bottom());
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(controls[i]->geometry(), soundPlaces[i].translated(0, shift)) << i;
+
+    click(u"SSCommand8"_s);
+    EXPECT_TRUE(preview->document().html().contains(u"Campata 2: luce nulla"_s));
+
+    writeToSheet(sheet, beam({5, 6, 4}, {10, 12, 8}));
+    window->drawDiagrams();
+    EXPECT_FALSE(warnings->isVisible());
+    EXPECT_TRUE(window->warnings().isEmpty());
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(controls[i]->geometry(), soundPlaces[i]) << i;
 }
 
 TEST_F(DiagramWindowTest, ChiudiOnF1ClosesAndDiscardsTheDrawings)
