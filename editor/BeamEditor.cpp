@@ -1,6 +1,7 @@
 #include "editor/BeamEditor.h"
 
 #include "app/Artwork.h"
+#include "app/Error.h"
 #include "app/DataGrid.h"
 #include "app/FieldDelegate.h"
 #include "app/Hourglass.h"
@@ -15,6 +16,8 @@
 #include "calc/ResultsListing.h"
 #include "calc/ResultsWindow.h"
 #include "calc/Solver.h"
+#include "editor/FactorsDialog.h"
+#include "editor/PartialFactorFields.h"
 #include "editor/SheetAssembly.h"
 #include "editor/SketchMarkers.h"
 #include "report/UserPictureView.h"
@@ -64,6 +67,9 @@ QPixmap bandPicture()
     return pm;
 }
 
+// Room for the G2 and Q columns beside the measured layout.
+constexpr int kLoadColumnsTwips = 1560;
+
 struct Hint { const char *name; const char16_t *text; };
 const Hint kHints[] = {
     {"SSCommand2", u"Aggiunge nuova campata"}, {"SSCommand3", u"Salva modifiche"},
@@ -104,7 +110,7 @@ BeamEditor::BeamEditor(Workspace *workspace, QWidget *parent)
     buildSketch(central);
     buildMenus();
 
-    resize(twips::toPixels(12120), twips::toPixels(9120));
+    resize(twips::toPixels(12120 + kLoadColumnsTwips), twips::toPixels(9120));
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect s = screen->availableGeometry();
         move(s.x() + (s.width() - width()) / 2, s.y() + (s.height() - height()) / 2);
@@ -158,15 +164,17 @@ void BeamEditor::buildToolbar(QWidget *central)
 
     m_status = new QLabel(central);
     m_status->setObjectName(QStringLiteral("SSPanel11"));
-    m_status->setGeometry(twips::rect(120, 480, 11775, 255));
+    m_status->setGeometry(twips::rect(120, 480, 11775 + kLoadColumnsTwips, 255));
     m_status->setFrameShape(QFrame::Panel);
     m_status->setFrameShadow(QFrame::Sunken);
 }
 
 void BeamEditor::buildGrids(QWidget *central)
 {
-    const QRect spans = twips::rect(120, 840, 8535, 1815);
-    const QRect supports = twips::rect(8760, 840, 2055, 1815);
+    // The spans grid is wider than the measured layout by the G2 and Q
+    // columns; the supports grid moves right with it.
+    const QRect spans = twips::rect(120, 840, 8535 + kLoadColumnsTwips, 1815);
+    const QRect supports = twips::rect(8760 + kLoadColumnsTwips, 840, 2055, 1815);
     gridTitle(central, QStringLiteral("CAMPATE"), spans);
     gridTitle(central, QStringLiteral("Momento appoggio"), supports);
 
@@ -238,6 +246,14 @@ void BeamEditor::buildUnits(QWidget *central)
     m_technical->setGeometry(technical.translated(
         std::max(0, m_international->geometry().right() + 8 - technical.x()), 0));
     m_technical->resize(std::max(m_technical->width(), m_technical->sizeHint().width()), m_technical->height());
+
+    auto *factors = new QPushButton(QStringLiteral("Coefficienti"), central);
+    factors->setObjectName(QStringLiteral("cmdCoefficienti"));
+    factors->setToolTip(QStringLiteral("Coefficienti parziali delle combinazioni allo stato limite ultimo"));
+    factors->adjustSize();
+    factors->move(m_technical->geometry().right() + 24,
+                  m_technical->geometry().center().y() - factors->height() / 2);
+    onCommand(factors, &BeamEditor::editFactors);
     m_international->setChecked(true);
     connect(m_international, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
@@ -381,6 +397,24 @@ void BeamEditor::optionSelected(int system)
     m_switching = false;
 }
 
+void BeamEditor::editFactors()
+{
+    QStringList texts;
+    StepRunner step;
+    step([&] { texts = partialfactors::read(*m_beam); });
+    if (step.failed())
+        return; // no beam open
+    FactorsDialog dialog(this);
+    dialog.setTexts(texts);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    try {
+        partialfactors::write(*m_beam, dialog.texts());
+    } catch (const Error &e) {
+        Prompter::instance().inform(QStringLiteral("I coefficienti non sono stati salvati: ") + e.message());
+    }
+}
+
 void BeamEditor::applyUnitCaptions()
 {
     const bool technical = m_technical->isChecked();
@@ -400,11 +434,16 @@ void BeamEditor::Command2()
                                   u"Sporg ala (cm)", u"Spess ala (cm)"};
     for (int c = 3; c <= 8; ++c)
         m_spanGrid->setColumnCaption(c, QString::fromUtf16(captions[c - 3]));
-    m_spanGrid->setColumnCaption(9, technical ? QStringLiteral("Carico t/m") : QStringLiteral("Carico kN/m"));
+    // The loads: structural permanent G1 (the stored Carico), non-structural
+    // permanent G2 and variable Q, side by side after the hidden sketch fields.
+    const QString load = technical ? QStringLiteral(" t/m") : QStringLiteral(" kN/m");
+    m_spanGrid->setColumnCaption(9, QStringLiteral("G1") + load);
+    m_spanGrid->setColumnCaption(12, QStringLiteral("G2") + load);
+    m_spanGrid->setColumnCaption(13, QStringLiteral("Q") + load);
     m_supportGrid->setColumnCaption(3, technical ? QStringLiteral("tm") : QStringLiteral("kNm"));
     m_spanGrid->fitColumnToCaption(3, 50);
-    for (int c = 4; c <= 9; ++c)
-        m_spanGrid->fitColumnToCaption(c, 80);
+    for (int c : {4, 5, 6, 7, 8, 9, 12, 13})
+        m_spanGrid->fitColumnToCaption(c, c >= 9 ? 64 : 80);
     m_spanGrid->setColumnDisplayMask(4, QStringLiteral("##############0.00"));
     for (int c : {0, 1, 4, 5})
         m_supportGrid->setColumnHidden(c, true);

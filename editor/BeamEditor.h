@@ -58,6 +58,7 @@ public:
     void showDiagrams();    // SSCommand7
     void drawSketch();      // SSCommand8
     void drawGrid();        // SSCommand12
+    void editFactors();     // cmdCoefficienti
     void clearSketch();     // SSCommand13
     void Command1();        // the check
     void Command2();        // the grids' layout

@@ -5,23 +5,31 @@
 #include "editor/BeamRecords.h"
 #include "store/RecordSet.h"
 
+#include <initializer_list>
+
 namespace velbo::unitswitch {
 
 namespace {
 
-// Converts one numeric field of every record of the set: divided by 10 on
+// Converts numeric fields of every record of the set: divided by 10 on
 // the way to the technical system, multiplied by 10 on the way back.  The
 // decimal result is stored, so that switching back gives the typed value.
-void convertField(RecordSet &set, QStringView field, int target, StepRunner &step)
+void convertFields(RecordSet &set, std::initializer_list<QStringView> fields, int target, StepRunner &step)
 {
     while (!set.eof()) {
         if (!step([&] {
-                const QString text = set.field(field);
-                if (const auto v = parseMeasure(text)) {
-                    set.edit();
+                bool editing = false;
+                for (QStringView field : fields) {
+                    const auto v = parseMeasure(set.field(field));
+                    if (!v)
+                        continue;
+                    if (!editing)
+                        set.edit();
+                    editing = true;
                     set.setValue(field, decimalResult(target == 1 ? *v / 10 : *v * 10));
-                    set.update();
                 }
+                if (editing)
+                    set.update();
                 set.moveNext();
             }))
             break;
@@ -37,9 +45,9 @@ bool switchTo(int target, BeamRecords &records, RecordSet &beam, UnitState &stat
     UnitState next = state;
     const bool ok = records.atomically([&](StepRunner &step) {
         step([&] { records.requerySpans(); });
-        convertField(records.spans(), u"Carico", target, step);
+        convertFields(records.spans(), {u"Carico", u"CaricoG2", u"CaricoQ"}, target, step);
         step([&] { records.requerySupports(); });
-        convertField(records.supports(), u"Momento", target, step);
+        convertFields(records.supports(), {u"Momento"}, target, step);
         const double e = readMeasure(state.text9);
         next.text9 = formatNumber(decimalResult(target == 1 ? e * 10 : e / 10));
         next.text8 = QString::number(target);

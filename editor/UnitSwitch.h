@@ -1,7 +1,7 @@
 // Switching a beam between the technical system (1: t/m, tm, kg/cm²) and
 // the international one (2: kN/m, kNm, N/mm²).
 //
-// Loads and support moments are divided by 10 on the way to the technical
+// Loads (G1, G2 and Q) and support moments are divided by 10 on the way to the technical
 // system and multiplied by 10 on the way back; the modulus the other way
 // round.  Lengths and section dimensions never change.  The whole switch -
 // every load, every moment, the modulus and the stored system - is one

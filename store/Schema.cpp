@@ -32,7 +32,12 @@ std::vector<TableDef> makeTables()
         {QStringLiteral("Velbo"),
          {F{QStringLiteral("ID"), T::Counter}, F{QStringLiteral("ID_Cantiere"), T::Long},
           F{QStringLiteral("Descrizione"), T::Text, 50}, F{QStringLiteral("ModElast"), T::Double},
-          F{QStringLiteral("SistemaMis"), T::Short}},
+          F{QStringLiteral("SistemaMis"), T::Short},
+          // Partial factors of the ultimate limit state, unfavourable and
+          // favourable; empty stands for the code's values.
+          F{QStringLiteral("GammaG1"), T::Double, 0, true}, F{QStringLiteral("GammaG1Fav"), T::Double, 0, true},
+          F{QStringLiteral("GammaG2"), T::Double, 0, true}, F{QStringLiteral("GammaG2Fav"), T::Double, 0, true},
+          F{QStringLiteral("GammaQ"), T::Double, 0, true}, F{QStringLiteral("GammaQFav"), T::Double, 0, true}},
          true},
         {QStringLiteral("Campate"),
          {F{QStringLiteral("ID"), T::Counter}, F{QStringLiteral("ID_Cantiere"), T::Long},
@@ -40,7 +45,10 @@ std::vector<TableDef> makeTables()
           F{QStringLiteral("Luce"), T::Double}, F{QStringLiteral("Larg-anima"), T::Double},
           F{QStringLiteral("Alt-totale"), T::Double}, F{QStringLiteral("Sporg-ala"), T::Double},
           F{QStringLiteral("Spess-ala"), T::Double}, F{QStringLiteral("Carico"), T::Double},
-          F{QStringLiteral("X1"), T::Double}, F{QStringLiteral("x2"), T::Double}},
+          F{QStringLiteral("X1"), T::Double}, F{QStringLiteral("x2"), T::Double},
+          // Carico is the structural permanent load G1; these are the
+          // non-structural permanent load G2 and the variable load Q.
+          F{QStringLiteral("CaricoG2"), T::Double, 0, true}, F{QStringLiteral("CaricoQ"), T::Double, 0, true}},
          true},
         {QStringLiteral("Appoggio"),
          {F{QStringLiteral("ID_Cantiere"), T::Long}, F{QStringLiteral("ID_Velbo"), T::Long},
@@ -92,15 +100,52 @@ QString quoted(QStringView identifier)
     return u'"' + s + u'"';
 }
 
+namespace {
+
+QStringList presentColumns(sqlite3 *db, const TableDef &t)
+{
+    sqlite::Statement s(db, QStringLiteral("SELECT name FROM pragma_table_info(?1)"));
+    s.bind(1, QVariant(t.name));
+    QStringList names;
+    while (s.step())
+        names << s.column(0).toString().toLower();
+    return names;
+}
+
+} // namespace
+
+QStringList missingFields(sqlite3 *db)
+{
+    QStringList missing;
+    for (const TableDef &t : tables()) {
+        const QStringList present = presentColumns(db, t);
+        if (present.isEmpty())
+            continue; // no such table: not a question of upgrading
+        for (const FieldDef &f : t.fields)
+            if (f.appended && !present.contains(f.name.toLower()))
+                missing << t.name + u'.' + f.name;
+    }
+    return missing;
+}
+
 void create(sqlite3 *db)
 {
-    QString sql;
+    QString sql = QStringLiteral("SAVEPOINT schema_upgrade;\n");
     for (const TableDef &t : tables()) {
-        QStringList cols;
+        const QStringList present = presentColumns(db, t);
+        if (present.isEmpty()) {
+            QStringList cols;
+            for (const FieldDef &f : t.fields)
+                cols << quoted(f.name) + u' ' + sqlType(f.type);
+            sql += QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2);\n")
+                       .arg(t.quotedName(), cols.join(QStringLiteral(", ")));
+            continue;
+        }
+        // An older file: its fields stay as they are, the new ones go after.
         for (const FieldDef &f : t.fields)
-            cols << quoted(f.name) + u' ' + sqlType(f.type);
-        sql += QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2);\n")
-                   .arg(t.quotedName(), cols.join(QStringLiteral(", ")));
+            if (!present.contains(f.name.toLower()))
+                sql += QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3;\n")
+                           .arg(t.quotedName(), quoted(f.name), sqlType(f.type));
     }
     // The windows select children by their parent's key and in their order.
     sql += QStringLiteral(
@@ -109,8 +154,14 @@ void create(sqlite3 *db)
         "CREATE INDEX IF NOT EXISTS \"Campate_ID_Velbo\" ON \"Campate\" (\"ID_Velbo\", \"CampataN\");\n"
         "CREATE INDEX IF NOT EXISTS \"Campate_ID_Cantiere\" ON \"Campate\" (\"ID_Cantiere\");\n"
         "CREATE INDEX IF NOT EXISTS \"Appoggio_ID_Velbo\" ON \"Appoggio\" (\"ID_Velbo\", \"NumAppoggio\");\n"
-        "CREATE INDEX IF NOT EXISTS \"Appoggio_ID_Cantiere\" ON \"Appoggio\" (\"ID_Cantiere\");\n");
-    sqlite::exec(db, sql);
+        "CREATE INDEX IF NOT EXISTS \"Appoggio_ID_Cantiere\" ON \"Appoggio\" (\"ID_Cantiere\");\n"
+        "RELEASE schema_upgrade;\n");
+    try {
+        sqlite::exec(db, sql);
+    } catch (...) {
+        sqlite3_exec(db, "ROLLBACK TO schema_upgrade; RELEASE schema_upgrade;", nullptr, nullptr, nullptr);
+        throw;
+    }
 }
 
 } // namespace schema

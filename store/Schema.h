@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <vector>
 
@@ -21,7 +22,9 @@ struct FieldDef
 {
     QString name;
     FieldType type;
-    int maxLength = 0; // texts only
+    int maxLength = 0;     // texts only
+    bool appended = false; // added after the first files were written: an
+                           // older file lacks it until it is upgraded
 };
 
 struct TableDef
@@ -42,8 +45,15 @@ const TableDef &table(QStringView name);     // throws Error when unknown
 
 QString quoted(QStringView identifier);
 
-// Creates whatever is missing of the four tables and their indexes.
+// Creates whatever is missing of the four tables and their indexes, and
+// upgrades an older file in place: the fields it lacks are appended to its
+// tables, every record kept (a new field reads empty).  All of it in one
+// transaction.
 void create(sqlite3 *db);
+
+// The appended fields `db` lacks, as "Table.Field"; empty when it is up to
+// date.  For readers that cannot upgrade (a file opened read-only).
+QStringList missingFields(sqlite3 *db);
 
 } // namespace schema
 } // namespace velbo

@@ -14,6 +14,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -190,7 +194,9 @@ TEST_F(EditorTest, UnitSwitchRoundTripConvertsLoadsMomentsAndModulus)
     EXPECT_EQ(editor->findChild<QLabel *>(QStringLiteral("Label2"))->text(), u"Elasticità Kg/cm2");
     auto *spans = editor->findChild<DataGrid *>(QStringLiteral("DBGrid1"));
     auto *supports = editor->findChild<DataGrid *>(QStringLiteral("DBGrid2"));
-    EXPECT_EQ(spans->model()->headerData(9, Qt::Horizontal).toString(), u"Carico t/m");
+    EXPECT_EQ(spans->model()->headerData(9, Qt::Horizontal).toString(), u"G1 t/m");
+    EXPECT_EQ(spans->model()->headerData(12, Qt::Horizontal).toString(), u"G2 t/m");
+    EXPECT_EQ(spans->model()->headerData(13, Qt::Horizontal).toString(), u"Q t/m");
     EXPECT_EQ(supports->model()->headerData(3, Qt::Horizontal).toString(), u"tm");
     QTest::mouseClick(technical, Qt::LeftButton); // already selected: nothing
     EXPECT_EQ(column(QStringLiteral("SELECT Carico FROM Campate")), QStringList{QStringLiteral("2.5")});
@@ -199,7 +205,8 @@ TEST_F(EditorTest, UnitSwitchRoundTripConvertsLoadsMomentsAndModulus)
     EXPECT_EQ(column(QStringLiteral("SELECT Carico FROM Campate")), QStringList{QStringLiteral("25")});
     EXPECT_EQ(column(QStringLiteral("SELECT DISTINCT Momento FROM Appoggio")), QStringList{QStringLiteral("10")});
     EXPECT_EQ(column(QStringLiteral("SELECT SistemaMis || ' ' || ModElast FROM Velbo")), QStringList{QStringLiteral("2 30000.0")});
-    EXPECT_EQ(spans->model()->headerData(9, Qt::Horizontal).toString(), u"Carico kN/m");
+    EXPECT_EQ(spans->model()->headerData(9, Qt::Horizontal).toString(), u"G1 kN/m");
+    EXPECT_EQ(spans->model()->headerData(13, Qt::Horizontal).toString(), u"Q kN/m");
     EXPECT_EQ(supports->model()->headerData(3, Qt::Horizontal).toString(), u"kNm");
 
     // Text8 set to "1" by code selects "Tecnico " without converting.
@@ -405,16 +412,19 @@ TEST_F(EditorTest, EnterMovesDownAndTabWalksTheTypedCellsRowAfterRow)
     EXPECT_EQ(spans->currentIndex().row(), 1);
     EXPECT_EQ(spans->currentIndex().column(), 9);
 
-    // Tab from the last load goes to the next row's length, never to "N.".
+    // Tab walks G1, G2 and Q (the sketch fields between are hidden), then
+    // the next row's length, never "N.".
     spans->setCurrentIndex(spans->model()->index(1, 8));
-    QTest::keyClick(spans, Qt::Key_Tab);
-    EXPECT_EQ(spans->currentIndex().column(), 9);
+    for (int expected : {9, 12, 13}) {
+        QTest::keyClick(spans, Qt::Key_Tab);
+        EXPECT_EQ(spans->currentIndex().column(), expected);
+    }
     QTest::keyClick(spans, Qt::Key_Tab);
     EXPECT_EQ(spans->currentIndex().row(), 2);
     EXPECT_EQ(spans->currentIndex().column(), 4);
     QTest::keyClick(spans, Qt::Key_Backtab);
     EXPECT_EQ(spans->currentIndex().row(), 1);
-    EXPECT_EQ(spans->currentIndex().column(), 9);
+    EXPECT_EQ(spans->currentIndex().column(), 13);
 
     // Tab out of a cell being edited commits it and goes on editing.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -427,7 +437,8 @@ TEST_F(EditorTest, EnterMovesDownAndTabWalksTheTypedCellsRowAfterRow)
     EXPECT_EQ(spans->currentIndex().row(), 2);
     EXPECT_EQ(spans->currentIndex().column(), 4);
     click("SSCommand3");
-    EXPECT_EQ(column(QStringLiteral("SELECT Carico FROM Campate ORDER BY CampataN")).join(u','), u"12,7.5,10");
+    EXPECT_EQ(column(QStringLiteral("SELECT Carico || '/' || ifnull(CaricoQ, '') FROM Campate ORDER BY CampataN")).join(u','),
+              u"12.0/,10.0/7.5,10.0/");
     EXPECT_EQ(spans->isEditing() ? 1 : 0, 0);
 }
 
@@ -454,16 +465,24 @@ TEST_F(EditorTest, ANewSpanIsCurrentAndInView)
 TEST_F(EditorTest, UnitSwitchesStoreDecimalResults)
 {
     seedBeam(QStringLiteral("2"), QStringLiteral("123456.789"), {{5, 1.7}, {5, 12.345}}, {12.345, 0, 1.7});
+    {
+        auto db = Database::open(paths::dataFile());
+        sqlite::exec(db->handle(), QStringLiteral("UPDATE Campate SET CaricoG2 = 12.345, CaricoQ = 1.7 WHERE CampataN = 1"));
+    }
     open();
     auto *technical = editor->findChild<QRadioButton *>(QStringLiteral("Option2"));
     auto *international = editor->findChild<QRadioButton *>(QStringLiteral("Option1"));
     QTest::mouseClick(technical, Qt::LeftButton);
     EXPECT_EQ(column(QStringLiteral("SELECT Carico FROM Campate ORDER BY CampataN")).join(u' '), u"0.17 1.2345");
+    EXPECT_EQ(column(QStringLiteral("SELECT ifnull(CaricoG2, '') || ':' || ifnull(CaricoQ, '') FROM Campate ORDER BY CampataN")).join(u' '),
+              u"1.2345:0.17 :");
     EXPECT_EQ(column(QStringLiteral("SELECT ModElast FROM Velbo")).value(0), u"1234567.89");
     for (int i = 0; i < 9; ++i)
         QTest::mouseClick(i % 2 ? technical : international, Qt::LeftButton);
     EXPECT_EQ(editor->Text8(), u"2");
     EXPECT_EQ(column(QStringLiteral("SELECT Carico FROM Campate ORDER BY CampataN")).join(u' '), u"1.7 12.345");
+    EXPECT_EQ(column(QStringLiteral("SELECT ifnull(CaricoG2, '') || ':' || ifnull(CaricoQ, '') FROM Campate ORDER BY CampataN")).join(u' '),
+              u"12.345:1.7 :");
     EXPECT_EQ(column(QStringLiteral("SELECT Momento FROM Appoggio ORDER BY NumAppoggio")).join(u' '), u"12.345 0 1.7");
     EXPECT_EQ(column(QStringLiteral("SELECT ModElast FROM Velbo")).value(0), u"123456.789");
     EXPECT_EQ(editor->Text9(), u"123456.789");
@@ -524,6 +543,59 @@ TEST_F(EditorTest, ResultsButtonRenumbersSolvesAndShowsTheResults)
     EXPECT_EQ(column(QStringLiteral("SELECT CampataN FROM Campate ORDER BY CampataN")).join(u','), u"1,2");
     // Two equal spans under 10 kN/m: -qL²/8 over the middle support.
     EXPECT_EQ(results->listing().grid5().text(3, 6), u"-31.25 kNm");
+}
+
+TEST_F(EditorTest, CoefficientiEditsTheSixPartialFactorsOfTheBeam)
+{
+    seedBeam(QStringLiteral("2"), QStringLiteral("25000"), {{5, 10}}, {0, 0});
+    open();
+    auto fields = [] {
+        return QStringList{QStringLiteral("GammaG1"), QStringLiteral("GammaG1Fav"), QStringLiteral("GammaG2"),
+                           QStringLiteral("GammaG2Fav"), QStringLiteral("GammaQ"), QStringLiteral("GammaQFav")};
+    };
+    auto stored = [&] {
+        return column(QStringLiteral("SELECT ") + fields().join(QStringLiteral(" || ':' || ")) +
+                      QStringLiteral(" FROM Velbo"))
+            .value(0);
+    };
+    // Runs the command and answers the dialog with `answer`.
+    auto answerWith = [&](const std::function<void(QDialog *)> &answer) {
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            seen = true;
+            answer(dialog);
+        });
+        click("cmdCoefficienti");
+        EXPECT_TRUE(seen);
+    };
+    // Empty fields show the code's values; a typed factor (either separator)
+    // is stored, and the others with it.
+    answerWith([&](QDialog *dialog) {
+        QStringList shown;
+        for (const QString &f : fields())
+            shown << dialog->findChild<QLineEdit *>(f)->text();
+        EXPECT_EQ(shown.join(u' '), u"1.3 1 1.5 0.8 1.5 0");
+        dialog->findChild<QLineEdit *>(QStringLiteral("GammaQ"))->setText(QStringLiteral("1,35"));
+        dialog->accept();
+    });
+    EXPECT_EQ(stored(), u"1.3:1.0:1.5:0.8:1.35:0.0");
+    // A factor that is not a number keeps the dialog open and stores nothing.
+    answerWith([&](QDialog *dialog) {
+        dialog->findChild<QLineEdit *>(QStringLiteral("GammaG2"))->setText(QStringLiteral("uno"));
+        dialog->accept();
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_TRUE(dialog->findChild<QLabel *>(QStringLiteral("lblMotivo"))->text().contains(u"uno"));
+        // "Valori NTC 2018" puts the code's values back.
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("cmdValoriNTC")), Qt::LeftButton);
+        EXPECT_EQ(dialog->findChild<QLineEdit *>(QStringLiteral("GammaQ"))->text(), u"1.5");
+        if (const QByteArray dir = qgetenv("VELBO_SNAPSHOTS"); !dir.isEmpty())
+            dialog->grab().save(QString::fromUtf8(dir) + QStringLiteral("/coefficienti.png"));
+        dialog->reject();
+    });
+    EXPECT_EQ(stored(), u"1.3:1.0:1.5:0.8:1.35:0.0");
 }
 
 } // namespace

@@ -1,10 +1,13 @@
 #include "app/Error.h"
 #include "store/Database.h"
 #include "store/RecordSet.h"
+#include "store/Schema.h"
+#include "store/SqliteUtil.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 using namespace velbo;
@@ -109,6 +112,91 @@ TEST(DatabaseOpen, ReadOnlyModeWritesNothing)
     rs.close();
     db.reset();
     EXPECT_EQ(readAll(path), before);
+}
+
+// A data file as the program wrote it before the G2 and Q loads and the
+// partial factors existed: its four tables with their first fields only.
+const char *const kOldShape =
+    "CREATE TABLE Cantiere (ID INTEGER PRIMARY KEY AUTOINCREMENT, Descrizione TEXT);"
+    "CREATE TABLE Velbo (ID INTEGER PRIMARY KEY AUTOINCREMENT, ID_Cantiere INTEGER, Descrizione TEXT,"
+    " ModElast REAL, SistemaMis INTEGER);"
+    "CREATE TABLE Campate (ID INTEGER PRIMARY KEY AUTOINCREMENT, ID_Cantiere INTEGER, ID_Velbo INTEGER,"
+    " CampataN INTEGER, Luce REAL, \"Larg-anima\" REAL, \"Alt-totale\" REAL, \"Sporg-ala\" REAL,"
+    " \"Spess-ala\" REAL, Carico REAL, X1 REAL, x2 REAL);"
+    "CREATE TABLE Appoggio (ID_Cantiere INTEGER, ID_Velbo INTEGER, NumAppoggio INTEGER, Momento REAL,"
+    " PosX REAL, PosY REAL);"
+    "INSERT INTO Cantiere VALUES (1, 'Cantiere vecchio');"
+    "INSERT INTO Velbo VALUES (2, 1, 'Trave', 25000, 2);"
+    "INSERT INTO Campate VALUES (3, 1, 2, 1, 5, 30, 50, NULL, NULL, 10, 2, 7), (4, 1, 2, 2, 4.5, 30, 50, 20, 10, 12.5, 7, 11.5);"
+    "INSERT INTO Appoggio VALUES (1, 2, 1, 0, 2, 1), (1, 2, 2, -3.5, 7, 1), (1, 2, 3, NULL, 11.5, 1);";
+
+QStringList dump(sqlite3 *db, const char *sql)
+{
+    sqlite::Statement s(db, QString::fromLatin1(sql));
+    QStringList rows;
+    while (s.step()) {
+        QStringList cells;
+        for (int c = 0; c < sqlite3_column_count(s.handle()); ++c)
+            cells << (s.column(c).isValid() ? s.column(c).toString() : QStringLiteral("∅"));
+        rows << cells.join(u'|');
+    }
+    return rows;
+}
+
+TEST(DatabaseOpen, AnOlderFileIsUpgradedInPlaceKeepingEveryRecord)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Dati.db"));
+    QStringList before;
+    {
+        sqlite3 *raw = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &raw), SQLITE_OK);
+        sqlite::exec(raw, QString::fromLatin1(kOldShape));
+        for (const char *t : {"SELECT * FROM Cantiere", "SELECT * FROM Velbo", "SELECT * FROM Campate",
+                              "SELECT * FROM Appoggio"})
+            before << dump(raw, t);
+        sqlite3_close(raw);
+    }
+    // Read-only, the file is left alone and what it lacks is named.
+    {
+        auto db = Database::open(path, Database::Mode::ReadOnly);
+        EXPECT_EQ(schema::missingFields(db->handle()),
+                  (QStringList{QStringLiteral("Velbo.GammaG1"), QStringLiteral("Velbo.GammaG1Fav"),
+                               QStringLiteral("Velbo.GammaG2"), QStringLiteral("Velbo.GammaG2Fav"),
+                               QStringLiteral("Velbo.GammaQ"), QStringLiteral("Velbo.GammaQFav"),
+                               QStringLiteral("Campate.CaricoG2"), QStringLiteral("Campate.CaricoQ")}));
+    }
+    for (int pass = 0; pass < 2; ++pass) { // the second open finds nothing to do
+        auto db = Database::open(path);
+        EXPECT_TRUE(schema::missingFields(db->handle()).isEmpty());
+        // The first fields keep their names and order; the new ones follow.
+        for (const TableDef &t : schema::tables()) {
+            QStringList names;
+            for (const QString &row : dump(db->handle(), QStringLiteral("SELECT name FROM pragma_table_info('%1')")
+                                                              .arg(t.name).toLatin1().constData()))
+                names << row;
+            QStringList expected;
+            for (const FieldDef &f : t.fields)
+                expected << f.name;
+            EXPECT_EQ(names, expected) << t.name.toStdString();
+        }
+        QStringList after;
+        for (const char *t : {"SELECT ID, Descrizione FROM Cantiere",
+                              "SELECT ID, ID_Cantiere, Descrizione, ModElast, SistemaMis FROM Velbo",
+                              "SELECT ID, ID_Cantiere, ID_Velbo, CampataN, Luce, \"Larg-anima\", \"Alt-totale\","
+                              " \"Sporg-ala\", \"Spess-ala\", Carico, X1, x2 FROM Campate",
+                              "SELECT * FROM Appoggio"})
+            after << dump(db->handle(), t);
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(dump(db->handle(), "SELECT count(*) FROM Campate WHERE CaricoG2 IS NULL AND CaricoQ IS NULL"),
+                  QStringList{QStringLiteral("2")});
+        // Read through a record set, the new fields are empty.
+        RecordSet spans;
+        spans.setDatabase(db.get());
+        spans.open(QStringLiteral("Campate"));
+        EXPECT_EQ(spans.field(u"Carico"), u"10");
+        EXPECT_EQ(spans.field(u"CaricoQ"), QString());
+    }
 }
 
 } // namespace
