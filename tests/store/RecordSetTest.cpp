@@ -45,8 +45,10 @@ TEST_F(RecordSetTest, FreshFileHasTheFourTablesWithTheirFieldsInOrder)
 {
     const std::pair<const char *, const char *> expected[] = {
         {"Cantiere", "ID,Descrizione"},
-        {"Velbo", "ID,ID_Cantiere,Descrizione,ModElast,SistemaMis"},
-        {"Campate", "ID,ID_Cantiere,ID_Velbo,CampataN,Luce,Larg-anima,Alt-totale,Sporg-ala,Spess-ala,Carico,X1,x2"},
+        {"Velbo", "ID,ID_Cantiere,Descrizione,ModElast,SistemaMis,"
+                  "GammaG1,GammaG1Fav,GammaG2,GammaG2Fav,GammaQ,GammaQFav"},
+        {"Campate", "ID,ID_Cantiere,ID_Velbo,CampataN,Luce,Larg-anima,Alt-totale,Sporg-ala,Spess-ala,Carico,X1,x2,"
+                    "CaricoG2,CaricoQ"},
         {"Appoggio", "ID_Cantiere,ID_Velbo,NumAppoggio,Momento,PosX,PosY"},
     };
     for (const auto &[table, fields] : expected) {
