@@ -10,6 +10,7 @@
 #include "app/Error.h"
 #include "app/Numbers.h"
 #include "app/Paths.h"
+#include "app/Version.h"
 #include "calc/BeamJson.h"
 #include "calc/ResultsListing.h"
 #include "calc/Solver.h"
@@ -33,7 +34,7 @@ constexpr int BadInput = 2;
 
 const char16_t *const Help = uR"(Uso: velbo-calc [--json] [--html RAPPORTO.htm] [--pdf RAPPORTO.pdf] FILE
      velbo-calc [--json] [--html RAPPORTO.htm] [--pdf RAPPORTO.pdf] [--db DATI] --beam ID
-     velbo-calc --help
+     velbo-calc --help | --version
 
 Calcola una trave continua e ne stampa i risultati; a richiesta ne scrive
 anche il rapporto di stampa dei risultati in HTML e in PDF.
@@ -53,6 +54,7 @@ anche il rapporto di stampa dei risultati in HTML e in PDF.
               con "Pagina n" in alto a destra di ogni pagina, come lo stampa
               l'anteprima
   --help      mostra questo aiuto
+  --version   mostra la versione del programma
 
 La trave in JSON:
   {"title": "Trave 1", "unitSystem": 2, "modulus": 25000,
@@ -100,6 +102,7 @@ standard output.
 struct Options
 {
     bool help = false;
+    bool version = false;
     bool json = false;
     QString file;      // "-" for standard input
     QString dataFile;  // --db; the program's data file when empty
@@ -150,6 +153,8 @@ Options parse(const QStringList &args)
             onlyFiles = true;
         } else if (arg == u"--help" || arg == u"-h") {
             options.help = true;
+        } else if (arg == u"--version") {
+            options.version = true;
         } else if (arg == u"--json") {
             options.json = true;
         } else if (valueOf(i, u"--db", options.dataFile)) {
@@ -170,7 +175,7 @@ Options parse(const QStringList &args)
             options.file = arg;
         }
     }
-    if (options.help)
+    if (options.help || options.version)
         return options;
     if (options.storedBeam && !options.file.isEmpty())
         throw Error(u"una trave alla volta: un file JSON oppure --beam, non entrambi"_s);
@@ -229,6 +234,10 @@ int run(const Options &options)
 {
     if (options.help) {
         writeTo(stdout, QString::fromUtf16(Help).toUtf8());
+        return 0;
+    }
+    if (options.version) {
+        writeTo(stdout, QByteArrayLiteral("velbo-calc " VELBO_VERSION "\n"));
         return 0;
     }
 

@@ -6,7 +6,8 @@ cd "$(dirname "$0")/.."
 
 packages=(cmake g++ make qt6-base-dev qt6-qpa-plugins libgl-dev libsqlite3-dev
           fonts-liberation2 fonts-dejavu-core googletest libgtest-dev
-          libbenchmark-dev poppler-utils python3)
+          libbenchmark-dev poppler-utils python3 qt6-translations-l10n
+          desktop-file-utils appstream dpkg-dev man-db)
 
 missing=()
 for p in "${packages[@]}"; do
