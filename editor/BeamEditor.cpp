@@ -97,6 +97,7 @@ BeamEditor::BeamEditor(Workspace *workspace, QWidget *parent)
     QFont small = font();
     small.setPointSizeF(8);
     setFont(small);
+    m_picture.setPixelRatio(devicePixelRatioF()); // sharp on a dense screen
     m_sketchState.font = QFont(QStringLiteral("MS Sans Serif"));
     m_sketchState.font.setPointSizeF(8.25);
 

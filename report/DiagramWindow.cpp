@@ -47,8 +47,11 @@ DiagramWindow::DiagramWindow(const InputSheet *sheet, QWidget *parent)
 {
     setObjectName(u"Diagram"_s);
     setWindowTitle(u"Diagramma momento/taglio"_s);
-    for (UserPicture &picture : m_pictures)
+    // Drawn at the screen's own pixel density, not stretched to it.
+    for (UserPicture &picture : m_pictures) {
+        picture.setPixelRatio(devicePixelRatioF());
         picture.resize(pictureSize());
+    }
     createControls();
     createMenu();
     resize(toPixels(12240), toPixels(8900));

@@ -17,9 +17,20 @@ UserPicture::UserPicture(QSize pixels, const QColor &background)
 
 void UserPicture::resize(QSize pixels)
 {
-    m_image = QImage(pixels.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    m_size = pixels.expandedTo(QSize(1, 1));
+    m_image = QImage((QSizeF(m_size) * m_ratio).toSize(), QImage::Format_RGB32);
+    m_image.setDevicePixelRatio(m_ratio);
     m_background = QImage();
     m_image.fill(m_backgroundColor);
+}
+
+void UserPicture::setPixelRatio(double ratio)
+{
+    ratio = std::max(ratio, 1.0);
+    if (ratio == m_ratio)
+        return;
+    m_ratio = ratio;
+    resize(m_size);
 }
 
 void UserPicture::setScale(const UserScale &scale)
@@ -44,8 +55,8 @@ void UserPicture::setScaleHeight(double height)
 
 QPointF UserPicture::toPixels(QPointF user) const
 {
-    return {(user.x() - m_scale.left) * m_image.width() / m_scale.width,
-            (user.y() - m_scale.top) * m_image.height() / m_scale.height};
+    return {(user.x() - m_scale.left) * m_size.width() / m_scale.width,
+            (user.y() - m_scale.top) * m_size.height() / m_scale.height};
 }
 
 void UserPicture::setPenWidth(int pixels) { m_penWidth = std::max(pixels, 1); }
@@ -92,8 +103,8 @@ void UserPicture::drawText(QPointF upperLeft, const QString &text, const QFont &
 
 QSizeF UserPicture::toUserSize(QSizeF pixels) const
 {
-    return {std::abs(pixels.width() * m_scale.width / m_image.width()),
-            std::abs(pixels.height() * m_scale.height / m_image.height())};
+    return {std::abs(pixels.width() * m_scale.width / m_size.width()),
+            std::abs(pixels.height() * m_scale.height / m_size.height())};
 }
 
 QSizeF UserPicture::textSize(const QString &text, const QFont &font) const

@@ -1,7 +1,10 @@
 // A drawing area with user coordinates and a persistent image: what the
 // program draws its diagrams (and sketches) into, without any window.
 //
-// The image has a fixed size in pixels.  User coordinates are four numbers:
+// The image has a fixed size in pixels, and a pixel ratio: on a screen with
+// two device pixels to a pixel the image holds twice as many in each
+// direction, so that lines and text are drawn sharp rather than stretched.
+// Sizes and positions are always in (device-independent) pixels.  User coordinates are four numbers:
 // the x value at the left edge, the y value at the top edge, and the extents
 // from the left edge to the right edge and from the top edge to the bottom
 // edge.  A negative height makes y grow upwards.  A width or height of 0 is
@@ -40,9 +43,12 @@ class UserPicture
 public:
     explicit UserPicture(QSize pixels = QSize(1, 1), const QColor &background = Qt::white);
 
-    QSize size() const { return m_image.size(); }
+    QSize size() const { return m_size; }
     // A new size empties the picture (background and drawing).
     void resize(QSize pixels);
+    double pixelRatio() const { return m_ratio; }
+    // A new ratio (below 1 counts as 1) empties the picture like a new size.
+    void setPixelRatio(double ratio);
 
     // --- user coordinates -----------------------------------------------------
     UserScale scale() const { return m_scale; }
@@ -102,6 +108,8 @@ public:
 private:
     void paintLines(const QPolygonF &path);
 
+    QSize m_size;
+    double m_ratio = 1;
     QImage m_image;
     QImage m_background;
     QColor m_backgroundColor;

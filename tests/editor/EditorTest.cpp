@@ -518,6 +518,12 @@ TEST_F(EditorTest, LayoutShowsEveryTextWhole)
     EXPECT_LT(international->geometry().right(), technical->geometry().left());
     auto *label = editor->findChild<QLabel *>(QStringLiteral("Label2"));
     EXPECT_LT(label->geometry().right(), modulus->geometry().left());
+    // The sketch is drawn at the screen's pixel density, not stretched.
+    const double ratio = editor->devicePixelRatioF();
+    EXPECT_EQ(editor->picture().image().size(), (QSizeF(editor->picture().size()) * ratio).toSize());
+    EXPECT_EQ(editor->picture().image().devicePixelRatio(), ratio);
+    if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
+        EXPECT_EQ(ratio, 2.0);
     snapshot(qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? "editor-layout-scale2" : "editor-layout");
 }
 
