@@ -18,6 +18,10 @@ QSet<DataGrid *> &liveGrids()
     static QSet<DataGrid *> grids;
     return grids;
 }
+
+constexpr QAbstractItemView::EditTriggers kEditTriggers =
+    QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+    QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked;
 } // namespace
 
 DataGrid::DataGrid(QWidget *parent) : QTableView(parent)
@@ -26,8 +30,7 @@ DataGrid::DataGrid(QWidget *parent) : QTableView(parent)
     setItemDelegate(new FieldDelegate(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
-    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                    QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    setEditTriggers(kEditTriggers);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     verticalHeader()->setFixedWidth(14);
     horizontalHeader()->setHighlightSections(false);
@@ -70,7 +73,8 @@ void DataGrid::followRecordSet()
         return;
     m_following = true;
     const int row = set->absolutePosition();
-    const int column = currentIndex().isValid() ? currentIndex().column() : 0;
+    // A reset model has no current cell: the column it had is kept.
+    const int column = currentIndex().isValid() ? currentIndex().column() : m_column;
     if (row >= 0 && row < model()->rowCount()) {
         const QModelIndex target = model()->index(row, column);
         if (currentIndex() != target)
@@ -85,6 +89,7 @@ void DataGrid::currentChanged(const QModelIndex &current, const QModelIndex &pre
     RecordSet *set = recordSet();
     if (!set || !current.isValid())
         return;
+    m_column = current.column();
     if (!m_following && current.row() != set->absolutePosition()) {
         m_following = true;
         StepRunner()([&] { set->setAbsolutePosition(current.row()); });
@@ -103,6 +108,20 @@ void DataGrid::keyPressEvent(QKeyEvent *event)
         return;
     }
     QTableView::keyPressEvent(event);
+}
+
+void DataGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    QTableView::closeEditor(editor, hint);
+    // The cell delegate closes with SubmitModelCache on Return or Enter only
+    // (after committing); a click elsewhere or a command closes with NoHint.
+    if (hint == QAbstractItemDelegate::SubmitModelCache)
+        emit enterPressed();
+}
+
+void DataGrid::setReadOnly(bool readOnly)
+{
+    setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers : kEditTriggers);
 }
 
 bool DataGrid::commitPendingEdit()

@@ -8,6 +8,10 @@
 //
 // Before any command runs, commitAllOpenEditors() commits every cell still
 // being edited in any grid of the program, so that no typed value is lost.
+//
+// Return or Enter is the grid's own key whether or not a cell is being
+// edited: in a cell editor it commits the cell first, then the grid reports
+// it (enterPressed), so one press is enough.
 #pragma once
 
 #include <QTableView>
@@ -41,21 +45,28 @@ public:
     // Makes (current row, column) the current cell and gives the grid focus.
     void focusColumn(int column);
 
+    // A read-only grid shows its records and lets the current one be chosen,
+    // but opens no cell editor.
+    void setReadOnly(bool readOnly);
+
 signals:
     // The current cell changed (row or column).
     void currentCellChanged(int row, int column);
-    // Return or Enter pressed while no cell was being edited.
+    // Return or Enter pressed, in the grid or in a cell editor (after the
+    // cell was committed).
     void enterPressed();
 
 protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     void followRecordSet();
 
     RecordSetModel *m_model = nullptr;
     bool m_following = false;
+    int m_column = 0; // the current column, kept when the model is reset
 };
 
 } // namespace velbo

@@ -214,6 +214,28 @@ TEST_F(MainWindowTest, EnterInTheSiteGridOpensTheCurrentBeam)
     EXPECT_EQ(openedBeams.size(), 2);
 }
 
+TEST_F(MainWindowTest, OneEnterInASiteCellBeingEditedCommitsItAndOpensTheBeam)
+{
+    seed();
+    start();
+    // A click on the site already current opens its cell for editing.
+    DataGrid *sites = window->siteGrid();
+    const QPoint cell = sites->visualRect(sites->model()->index(0, 1)).center();
+    QTest::mouseClick(sites->viewport(), Qt::LeftButton, {}, cell);
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QTest::mouseClick(sites->viewport(), Qt::LeftButton, {}, cell);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sites->isEditing(); }, 3000));
+    auto *edit = sites->findChild<QLineEdit *>();
+    ASSERT_NE(edit, nullptr);
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("Alfa 2"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_FALSE(sites->isEditing());
+    EXPECT_EQ(openedBeams, QList<qint64>{10}); // Alfa's first beam, at the first Enter
+    EXPECT_EQ(window->currentSiteName(), u"Alfa 2");
+}
+
 TEST_F(MainWindowTest, EmptyDatabaseAsksThenRemovesEveryRecordAndCompacts)
 {
     seed();
@@ -237,19 +259,25 @@ TEST_F(MainWindowTest, EmptyDatabaseAsksThenRemovesEveryRecordAndCompacts)
     EXPECT_FALSE(fresh->beamGrid()->isVisibleTo(fresh));
 }
 
-TEST_F(MainWindowTest, CompactAndRepairCloseTheWindowsAndStartAfresh)
+TEST_F(MainWindowTest, CompactAndRepairCloseTheWindowsStartAfreshAndSayTheyHaveFinished)
 {
     seed();
     start();
-    for (const char *name : {"MnuCompattDB", "mnuRiparaDB"}) {
+    const std::pair<const char *, QString> commands[] = {
+        {"MnuCompattDB", QStringLiteral("Compattazione del database completata.")},
+        {"mnuRiparaDB", QStringLiteral("Riparazione completata: il database è integro, non c'era nulla da riparare.")},
+    };
+    for (const auto &[name, finished] : commands) {
         CantiereWindow *before = workspace->mainWindow();
+        prompter.messages.clear();
         action(name)->trigger();
         QApplication::processEvents();
         CantiereWindow *after = workspace->mainWindow();
         EXPECT_NE(after, before) << name;
         EXPECT_EQ(after->siteGrid()->model()->rowCount(), 2) << name;
-        EXPECT_TRUE(prompter.messages.isEmpty()) << name;
+        EXPECT_EQ(prompter.messages, QStringList{finished}) << name;
     }
+    prompter.messages.clear();
     // A left-over copy stops the compaction with a message naming it.
     QFile leftOver(paths::compactionFile());
     ASSERT_TRUE(leftOver.open(QIODevice::WriteOnly));
