@@ -4,8 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake g++ make qt6-base-dev qt6-qpa-plugins libgl-dev libsqlite3-dev
-          fonts-liberation2 fonts-dejavu-core googletest libgtest-dev
+packages=(cmake g++ make qt6-base-dev qt6-qpa-plugins qt6-translations-l10n libgl-dev
+          libsqlite3-dev fonts-liberation2 fonts-dejavu-core googletest libgtest-dev
           libbenchmark-dev poppler-utils python3)
 
 missing=()
