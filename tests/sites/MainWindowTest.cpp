@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
@@ -301,7 +302,13 @@ TEST_F(MainWindowTest, AnUnreadableDataFileIsReportedLeftAloneAndCanBeRepaired)
     EXPECT_TRUE(prompter.questions[0].contains(QStringLiteral("non è un database")));
     EXPECT_TRUE(prompter.questions[0].contains(QStringLiteral("Ripara database")));
     EXPECT_EQ(window->siteGrid()->model()->rowCount(), 0);
-    QTest::mouseClick(child("cmdNuovoCantiere"), Qt::LeftButton); // fails quietly
+    auto *notice = window->findChild<QLabel *>(QStringLiteral("lblStatoDati"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isVisibleTo(window));
+    EXPECT_TRUE(notice->text().contains(paths::dataFile()));
+    if (const QByteArray dir = qgetenv("VELBO_SNAPSHOTS"); !dir.isEmpty())
+        window->grab().save(QString::fromUtf8(dir) + QStringLiteral("/main-unreadable.png"));
+    QTest::mouseClick(child("cmdNuovoCantiere"), Qt::LeftButton); // disabled: nothing happens
     QFile check(paths::dataFile());
     ASSERT_TRUE(check.open(QIODevice::ReadOnly));
     EXPECT_EQ(check.readAll(), QByteArray("non sono un database\n").repeated(300));
