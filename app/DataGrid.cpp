@@ -20,6 +20,10 @@ QSet<DataGrid *> &liveGrids()
     static QSet<DataGrid *> grids;
     return grids;
 }
+
+constexpr QAbstractItemView::EditTriggers kEditTriggers =
+    QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+    QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked;
 } // namespace
 
 DataGrid::DataGrid(QWidget *parent) : QTableView(parent)
@@ -31,8 +35,7 @@ DataGrid::DataGrid(QWidget *parent) : QTableView(parent)
     connect(delegate, &FieldDelegate::enterCommitted, this, &DataGrid::enterCommitted);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
-    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                    QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    setEditTriggers(kEditTriggers);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     verticalHeader()->setFixedWidth(14);
     horizontalHeader()->setHighlightSections(false);
@@ -86,7 +89,8 @@ void DataGrid::followRecordSet()
         return;
     m_following = true;
     const int row = set->absolutePosition();
-    const int column = currentIndex().isValid() ? currentIndex().column() : 0;
+    // A reset model has no current cell: the column it had is kept.
+    const int column = currentIndex().isValid() ? currentIndex().column() : m_column;
     if (row >= 0 && row < model()->rowCount()) {
         const QModelIndex target = model()->index(row, column);
         if (currentIndex() != target)
@@ -129,6 +133,7 @@ void DataGrid::currentChanged(const QModelIndex &current, const QModelIndex &pre
     RecordSet *set = recordSet();
     if (!set || !current.isValid())
         return;
+    m_column = current.column();
     if (!m_following && current.row() != set->absolutePosition()) {
         m_following = true;
         StepRunner()([&] { set->setAbsolutePosition(current.row()); });
@@ -221,6 +226,11 @@ void DataGrid::showRow(int row)
         column = c;
     setCurrentIndex(model()->index(row, column));
     scrollTo(model()->index(row, column));
+}
+
+void DataGrid::setReadOnly(bool readOnly)
+{
+    setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers : kEditTriggers);
 }
 
 bool DataGrid::commitPendingEdit()

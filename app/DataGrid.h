@@ -12,6 +12,11 @@
 // being edited in any grid of the program, so that no typed value is lost;
 // it answers false, and the command must not run, while a typed number is
 // refused.
+//
+// Return or Enter is the grid's own key whether or not a cell is being
+// edited: in a cell editor it commits the cell first, then the grid moves
+// down (the editor's grids) or reports it (enterPressed), so one press is
+// enough.
 #pragma once
 
 #include <QSet>
@@ -62,6 +67,10 @@ public:
     // Makes (current row, column) the current cell and gives the grid focus.
     void focusColumn(int column);
 
+    // A read-only grid shows its records and lets the current one be chosen,
+    // but opens no cell editor.
+    void setReadOnly(bool readOnly);
+
 signals:
     // The current cell changed (row or column).
     void currentCellChanged(int row, int column);
@@ -87,6 +96,7 @@ private:
     bool m_enterMovesDown = false;
     bool m_reverting = false;
     QSet<int> m_tabSkipped;
+    int m_column = 0; // the current column, kept when the model is reset
 };
 
 } // namespace velbo

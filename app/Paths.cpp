@@ -2,7 +2,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace velbo::paths {
 
@@ -30,6 +34,32 @@ QString programFolder()
     if (QCoreApplication::instance())
         return QCoreApplication::applicationDirPath();
     return QDir::currentPath();
+}
+
+QString writeProblem(const QString &folder)
+{
+    int error = EEXIST;
+    for (int n = 0; n < 16 && error == EEXIST; ++n) {
+        const QByteArray probe = QFile::encodeName(
+            QDir(folder).filePath(QStringLiteral(".velbo-prova-%1-%2").arg(::getpid()).arg(n)));
+        const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ::close(fd);
+            ::unlink(probe.constData());
+            return {};
+        }
+        error = errno;
+    }
+    switch (error) {
+    case EACCES:
+    case EPERM: return QStringLiteral("permesso negato");
+    case EROFS: return QStringLiteral("il disco è in sola lettura");
+    case ENOSPC:
+    case EDQUOT: return QStringLiteral("il disco è pieno");
+    case ENOENT:
+    case ENOTDIR: return QStringLiteral("la cartella non esiste");
+    default: return QStringLiteral("impossibile scrivere (errore di sistema %1)").arg(error);
+    }
 }
 
 } // namespace velbo::paths

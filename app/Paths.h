@@ -18,6 +18,12 @@ QString exportFile();
 QString flagFile();
 QString programFolder();
 
+// Why nothing can be written in `folder`, or an empty text when it can.  It
+// is found out by writing (and removing) a small file there, so that every
+// cause counts as it would for the data file: permissions, a read-only disk,
+// an immutable folder.  A folder that does not exist cannot be written.
+QString writeProblem(const QString &folder);
+
 // Tests point the data folder elsewhere; an empty text restores the default.
 void setDataFolderOverride(const QString &folder);
 

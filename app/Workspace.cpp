@@ -18,6 +18,8 @@
 #include "store/RecordSet.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 
 namespace velbo {
 
@@ -63,19 +65,43 @@ void Workspace::start()
     showMainWindow();
     if (!m_db)
         reportDatabaseError();
+    else if (!m_readOnlyReason.isEmpty())
+        Prompter::instance().inform(m_readOnlyReason);
 }
 
 bool Workspace::openDatabase()
 {
     m_dbError.clear();
+    m_readOnlyReason.clear();
+    m_db.reset();
+    const QString file = paths::dataFile();
+    const QString folder = paths::dataFolder();
+    // Without a folder that takes files SQLite reads the data but cannot
+    // store a change (it writes its journal beside the file).
+    const QString problem = QFileInfo(folder).isDir() ? paths::writeProblem(folder) : QString();
     try {
-        m_db = Database::open(paths::dataFile());
+        if (problem.isEmpty()) {
+            m_db = Database::open(file);
+        } else if (QFileInfo::exists(file)) {
+            m_db = Database::open(file, Database::Mode::ReadOnly);
+            m_readOnlyReason =
+                QStringLiteral("Sola lettura: nella cartella dati \"%1\" non si può scrivere (%2). "
+                               "Nessuna modifica può essere salvata.")
+                    .arg(QDir::toNativeSeparators(folder), problem);
+        } else {
+            m_dbError = QStringLiteral("Impossibile creare il file dati \"%1\": nella cartella \"%2\" "
+                                       "non si può scrivere (%3).")
+                            .arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(folder), problem);
+        }
     } catch (const Error &e) {
         m_db.reset();
+        m_readOnlyReason.clear();
         m_dbError = e.message();
     }
     return m_db != nullptr;
 }
+
+QString Workspace::dataNotice() const { return m_db ? m_readOnlyReason : m_dbError; }
 
 void Workspace::closeDatabase()
 {
@@ -144,39 +170,48 @@ void Workspace::closeAllWindows()
     m_maintenance = false;
 }
 
-void Workspace::compactDatabase()
+void Workspace::compactDatabase(const QString &finished)
 {
-    Hourglass busy;
-    closeAllWindows();
-    closeDatabase();
     QString failure;
-    try {
-        maintenance::compactInPlace(paths::dataFile(), paths::compactionFile());
-    } catch (const Error &e) {
-        failure = e.message();
+    {
+        Hourglass busy;
+        closeAllWindows();
+        closeDatabase();
+        try {
+            maintenance::compactInPlace(paths::dataFile(), paths::compactionFile());
+        } catch (const Error &e) {
+            failure = e.message();
+        }
+        openDatabase();
+        showMainWindow();
     }
-    openDatabase();
-    showMainWindow();
     if (!failure.isEmpty())
         Prompter::instance().inform(failure);
     else if (!m_db)
         reportDatabaseError();
+    else
+        Prompter::instance().inform(finished);
 }
 
 void Workspace::repairDatabase()
 {
-    Hourglass busy;
-    closeAllWindows();
-    closeDatabase();
-    try {
-        maintenance::repair(paths::dataFile());
-    } catch (const Error &) {
-        // A repair that fails is passed over: the main window comes back.
+    QString message;
+    {
+        Hourglass busy;
+        closeAllWindows();
+        closeDatabase();
+        try {
+            message = maintenance::describe(maintenance::repair(paths::dataFile()));
+        } catch (const Error &e) {
+            // The main window comes back all the same, on the file as it was.
+            message = QStringLiteral("Riparazione non riuscita: %1").arg(e.message());
+        }
+        openDatabase();
+        showMainWindow();
     }
-    openDatabase();
-    showMainWindow();
     if (!m_db)
-        Prompter::instance().inform(m_dbError);
+        message += QStringLiteral("\n\n") + m_dbError;
+    Prompter::instance().inform(message);
 }
 
 void Workspace::exitProgram()

@@ -7,6 +7,9 @@
 //
 // A data file that cannot be opened is never overwritten: the main window
 // comes up with empty lists, says which file and why, and offers the repair.
+// A data folder in which nothing can be written (the file could be read but
+// no change stored) is found at start: the file is opened read-only and the
+// main window says which folder and why.
 #pragma once
 
 #include <QObject>
@@ -44,6 +47,9 @@ public:
 
     Database *database() const { return m_db.get(); }
     QString databaseError() const { return m_dbError; }
+    // What the main window must tell about the data file: why there is none,
+    // or why it is read-only; empty when it is open for reading and writing.
+    QString dataNotice() const;
     bool openDatabase();
     // Releases every window's record sets, then closes the file.
     void closeDatabase();
@@ -59,8 +65,10 @@ public:
     void closeAllWindows();
 
     // The maintenance commands of the main window's menu.  Each ends with a
-    // fresh main window; a failure is shown in a message.
-    void compactDatabase();
+    // fresh main window and a message saying how it ended: `finished` for a
+    // compaction that succeeded; for a repair, what it kept and where the
+    // damaged file went.
+    void compactDatabase(const QString &finished = QStringLiteral("Compattazione del database completata."));
     void repairDatabase();
 
     // Ends the program.
@@ -105,6 +113,7 @@ private:
 
     std::unique_ptr<Database> m_db;
     QString m_dbError;
+    QString m_readOnlyReason;
     std::map<Role, QPointer<QWidget>> m_windows;
     BeamOpener m_beamOpener;
     std::unique_ptr<InputSheet> m_sheet;

@@ -1,6 +1,7 @@
 // Start-up: the application, the dialogs, the workspace with its main window.
 #include "app/DialogPrompter.h"
 #include "app/Version.h"
+#include "app/Translations.h"
 #include "app/Workspace.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationVersion(QStringLiteral(VELBO_VERSION));
     QApplication::setApplicationName(QStringLiteral("Velbo"));
     QApplication::setQuitOnLastWindowClosed(false);
+    velbo::installQtTranslation(app);
     velbo::DialogPrompter prompter;
     velbo::Prompter::install(&prompter);
     velbo::Workspace workspace;

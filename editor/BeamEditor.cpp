@@ -388,6 +388,7 @@ void BeamEditor::optionSelected(int system)
     m_switching = true;
     m_units.text9 = Text9();
     const bool ok = unitswitch::switchTo(system, m_records, *m_beam, m_units);
+    const QString why = m_records.lastFailure();
     if (ok) {
         setText9(m_units.text9);
     } else {
@@ -396,6 +397,8 @@ void BeamEditor::optionSelected(int system)
     }
     applyUnitCaptions();
     m_switching = false;
+    if (!ok)
+        Prompter::instance().inform(QStringLiteral("Il sistema di misura non è stato cambiato.\n") + why);
 }
 
 void BeamEditor::editFactors()
@@ -463,15 +466,20 @@ void BeamEditor::Renumber() { m_records.renumber(); }
 void BeamEditor::addSpan()
 {
     m_editMode = QStringLiteral("Addnew");
+    bool added = false;
+    QString why;
     {
         Hourglass busy;
-        m_records.addSpan();
+        added = m_records.addSpan();
+        why = m_records.lastFailure();
         m_sketchState.addingSpan = true;
         refreshSketch();
         m_sketchState.addingSpan = false;
         m_spanGrid->showRow(m_spans->recordCount() - 1);
     }
     m_editMode.clear();
+    if (!added)
+        Prompter::instance().inform(QStringLiteral("La campata non è stata aggiunta.\n") + why);
 }
 
 void BeamEditor::save()
@@ -489,8 +497,11 @@ void BeamEditor::deleteSpan()
         return; // no current span, or no support beside it
     if (!Prompter::instance().askYesNo(QStringLiteral("Eliminare questa campata ")))
         return;
-    m_records.deleteSpan(position);
+    const bool deleted = m_records.deleteSpan(position);
+    const QString why = m_records.lastFailure();
     refreshSketch();
+    if (!deleted)
+        Prompter::instance().inform(QStringLiteral("La campata non è stata eliminata.\n") + why);
 }
 
 void BeamEditor::requeryLists()

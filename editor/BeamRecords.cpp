@@ -4,6 +4,8 @@
 #include "store/Database.h"
 #include "store/RecordSet.h"
 
+#include <optional>
+
 namespace velbo {
 
 BeamRecords::BeamRecords(RecordSet &spans, RecordSet &supports)
@@ -64,22 +66,52 @@ bool BeamRecords::atomically(const std::function<void(StepRunner &)> &command)
 {
     Database *db = m_spans.database();
     if (!db)
-        return false;
+        return refuse(QStringLiteral("Database non aperto."));
+    if (m_nesting == 0)
+        m_lastFailure.clear();
     StepRunner step;
     bool ok = false;
+    ++m_nesting;
     {
+        // Undoing the transaction puts the sets back as they were.
         RecordSet::QuietMoves quietSpans(m_spans), quietSupports(m_supports);
-        Transaction transaction(*db);
-        command(step);
-        if (!step.failed())
-            ok = step([&] { transaction.commit(); });
+        std::optional<Transaction> transaction;
+        if (step([&] { transaction.emplace(*db); })) {
+            command(step);
+            if (!step.failed())
+                ok = step([&] { transaction->commit(); });
+        }
     }
-    if (!ok) {
-        // Undone: what the sets hold in memory is read again.
-        StepRunner()([&] { requerySpans(); });
-        StepRunner()([&] { requerySupports(); });
-    }
+    --m_nesting;
+    if (!ok && m_lastFailure.isEmpty())
+        m_lastFailure = step.firstMessage(); // an inner command's reason comes first
     return ok;
+}
+
+bool BeamRecords::refuse(const QString &reason)
+{
+    if (m_nesting == 0 || m_lastFailure.isEmpty())
+        m_lastFailure = reason;
+    return false;
+}
+
+bool BeamRecords::hasOwner()
+{
+    const QString none = QStringLiteral("Nessuna velbo aperta: aprire una velbo dalla finestra dei cantieri.");
+    Database *db = m_spans.database();
+    if (!db || m_beamId <= 0)
+        return refuse(none);
+    bool stored = false;
+    StepRunner step;
+    step([&] {
+        RecordSet beam;
+        beam.setDatabase(db);
+        beam.open(RecordSource::where(u"Velbo", u"ID", m_beamId));
+        stored = beam.recordCount() > 0;
+    });
+    if (step.failed())
+        return refuse(step.firstMessage());
+    return stored || refuse(none);
 }
 
 void BeamRecords::commitPending()
@@ -91,6 +123,8 @@ void BeamRecords::commitPending()
 
 bool BeamRecords::addSpan()
 {
+    if (!hasOwner())
+        return false;
     return atomically([&](StepRunner &step) {
         int s = countSpans();
         step([&] { requerySpans(); });
@@ -120,6 +154,8 @@ bool BeamRecords::addSpan()
 
 bool BeamRecords::check()
 {
+    if (!hasOwner())
+        return false;
     return atomically([&](StepRunner &step) {
         const int s = countSpans();
         const int p = countSupports();

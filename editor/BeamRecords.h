@@ -39,9 +39,11 @@ public:
     void requerySupports();
 
     // A span of 2 m after the last one, and one more support; then the
-    // check.  The caller draws the sketch.
+    // check.  The caller draws the sketch.  Nothing without an open beam
+    // that is still stored.
     bool addSpan();
     // Completes the supports to spans + 1 and numbers them 1, 2, ...
+    // Nothing without an open beam that is still stored.
     bool check();
     // Numbers spans and supports 1, 2, ... in their present order.
     bool renumber();
@@ -55,8 +57,13 @@ public:
     // Runs `command` in one transaction; false (and nothing stored) when a
     // step failed.  Nested calls join the outer transaction.
     bool atomically(const std::function<void(class StepRunner &)> &command);
+    // Why the last command that returned false was not done (Italian).
+    QString lastFailure() const { return m_lastFailure; }
 
 private:
+    bool hasOwner(); // false (and the reason noted) without a stored open beam
+    bool refuse(const QString &reason);
+
     void addSupports(int count, bool numbered, int firstNumber);
     void numberSupports();
 
@@ -65,6 +72,8 @@ private:
     qint64 m_siteId = 0;
     qint64 m_beamId = 0;
     std::function<void()> m_layout;
+    int m_nesting = 0;
+    QString m_lastFailure;
 };
 
 } // namespace velbo

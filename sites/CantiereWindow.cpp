@@ -15,6 +15,7 @@
 #include "store/RecordSet.h"
 #include "util/Utilities.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGuiApplication>
@@ -78,6 +79,7 @@ CantiereWindow::CantiereWindow(Workspace *workspace, QWidget *parent)
     buildLists(central);
     buildMenus();
     createSets();
+    applyAccess();
 
     // A fixed single border, neither maximize nor minimize box.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -165,6 +167,24 @@ void CantiereWindow::buildLists(QWidget *central)
     exit->setObjectName(QStringLiteral("cmdFine"));
     exit->setGeometry(twips::rect(360, 6360, 855, 375));
     connect(exit, &QPushButton::clicked, this, [this] { m_workspace->exitProgram(); });
+
+    // Beside "Fine", on the strip: why the data cannot be changed.
+    m_notice = new QLabel(central);
+    m_notice->setObjectName(QStringLiteral("lblStatoDati"));
+    m_notice->setGeometry(twips::rect(1335, 6165, 6480, 645));
+    m_notice->setWordWrap(true);
+    m_notice->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_notice->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_notice->setAutoFillBackground(true);
+    m_notice->setFrameShape(QFrame::Box);
+    QPalette warn = m_notice->palette();
+    warn.setColor(QPalette::Window, QColor(255, 255, 192));
+    warn.setColor(QPalette::WindowText, QColor(128, 0, 0));
+    m_notice->setPalette(warn);
+    QFont small = m_notice->font();
+    small.setPointSizeF(7.5);
+    m_notice->setFont(small);
+    m_notice->hide();
 }
 
 void CantiereWindow::buildMenus()
@@ -220,6 +240,38 @@ void CantiereWindow::createSets()
     beamCurrentChanged();
 }
 
+void CantiereWindow::applyAccess()
+{
+    const Database *db = m_workspace->database();
+    const bool writable = db && !db->readOnly();
+    for (const char *name : {"cmdNuovoCantiere", "cmdSalvaCantiere", "cmdEliminaCantiere",
+                             "cmdNuovaVelbo", "cmdSalvaVelbo", "cmdEliminaVelbo"})
+        if (auto *b = findChild<QToolButton *>(QString::fromLatin1(name)))
+            b->setEnabled(writable);
+    m_siteGrid->setReadOnly(!writable);
+    m_beamGrid->setReadOnly(!writable);
+    for (const char *name : {"MnuCompattDB", "mnuAzzeraDB"})
+        if (auto *a = findChild<QAction *>(QString::fromLatin1(name)))
+            a->setEnabled(writable);
+    // The repair is what is offered for a file that cannot be opened.
+    if (auto *a = findChild<QAction *>(QStringLiteral("mnuRiparaDB")))
+        a->setEnabled(writable || !db);
+    const QString notice = m_workspace->dataNotice();
+    m_notice->setText(notice);
+    m_notice->setToolTip(notice);
+    m_notice->setVisible(!notice.isEmpty());
+}
+
+void CantiereWindow::report(const QString &what, const Outcome &outcome)
+{
+    if (outcome)
+        return;
+    QString why = outcome.reason();
+    if (!why.endsWith(u'.'))
+        why += u'.';
+    Prompter::instance().inform(what + u'\n' + why);
+}
+
 void CantiereWindow::layOutSiteGrid()
 {
     m_siteGrid->setColumnHidden(0, true);
@@ -271,52 +323,76 @@ void CantiereWindow::beamCurrentChanged()
 
 void CantiereWindow::newSite()
 {
-    siterecords::newSite(*m_sites);
-    m_siteGrid->focusColumn(1);
+    const Outcome added = siterecords::newSite(*m_sites);
+    if (added)
+        m_siteGrid->focusColumn(1);
+    report(QStringLiteral("Il nuovo cantiere non è stato aggiunto."), added);
 }
 
-void CantiereWindow::saveSite() { siterecords::saveCurrent(*m_sites); }
+void CantiereWindow::saveSite()
+{
+    report(QStringLiteral("Il cantiere non è stato salvato."), siterecords::saveCurrent(*m_sites));
+}
 
 void CantiereWindow::deleteSite()
 {
+    Database *db = m_workspace->database();
+    if (!db || !m_sites->hasCurrent())
+        return; // no site to delete
     if (!Prompter::instance().askYesNo(QStringLiteral(
             "L'operazione cancellerà tutti i dati riguardante questo cantiere. Proseguire ?")))
         return;
-    Database *db = m_workspace->database();
-    if (!db)
-        return;
-    Hourglass busy;
-    setWindowTitle(kDeleting);
-    RecordSet spans, supports;
-    spans.setDatabase(db);
-    supports.setDatabase(db);
-    siterecords::deleteSite(*db, *m_sites, *m_beams, spans, supports);
-    m_beamGrid->setVisible(m_beams->recordCount() != 0);
-    setWindowTitle(QStringLiteral("Gestione Cantiere"));
+    const QString caption = windowTitle();
+    Outcome deleted = Outcome::done();
+    {
+        Hourglass busy;
+        setWindowTitle(kDeleting);
+        RecordSet spans, supports;
+        spans.setDatabase(db);
+        supports.setDatabase(db);
+        deleted = siterecords::deleteSite(*db, *m_sites, *m_beams, spans, supports);
+        m_beamGrid->setVisible(m_beams->isOpen() && m_beams->recordCount() != 0);
+        // A deletion that did not happen leaves the window as it was.
+        setWindowTitle(deleted ? QStringLiteral("Gestione Cantiere") : caption);
+    }
+    report(QStringLiteral("Il cantiere non è stato eliminato."), deleted);
 }
 
 void CantiereWindow::newBeam()
 {
-    siterecords::newBeam(*m_beams, currentSiteId());
-    m_beamGrid->setVisible(true);
-    m_beamGrid->focusColumn(2);
+    const qint64 site = currentSiteId();
+    if (site == 0) {
+        Prompter::instance().inform(QStringLiteral(
+            "Nessun cantiere selezionato: scegliere o creare un cantiere, poi aggiungere la velbo."));
+        return;
+    }
+    const Outcome added = siterecords::newBeam(*m_beams, site);
+    if (added) {
+        m_beamGrid->setVisible(true);
+        m_beamGrid->focusColumn(2);
+    }
+    report(QStringLiteral("La nuova velbo non è stata aggiunta."), added);
 }
 
-void CantiereWindow::saveBeam() { siterecords::saveCurrent(*m_beams); }
+void CantiereWindow::saveBeam()
+{
+    report(QStringLiteral("La velbo non è stata salvata."), siterecords::saveCurrent(*m_beams));
+}
 
 void CantiereWindow::deleteBeam()
 {
+    Database *db = m_workspace->database();
+    if (!db || !m_beams->hasCurrent())
+        return; // no beam to delete
     if (!Prompter::instance().askYesNo(
             QStringLiteral("L'operazione cancellerà l'attuale velbo. Proseguire ?"),
             QStringLiteral("Cancellazione velbo")))
         return;
-    Database *db = m_workspace->database();
-    if (!db)
-        return;
     RecordSet spans, supports;
     spans.setDatabase(db);
     supports.setDatabase(db);
-    siterecords::deleteBeam(*db, *m_beams, spans, supports);
+    report(QStringLiteral("La velbo non è stata eliminata."),
+           siterecords::deleteBeam(*db, *m_beams, spans, supports));
 }
 
 void CantiereWindow::refresh()
@@ -324,10 +400,18 @@ void CantiereWindow::refresh()
     StepRunner step;
     step([&] { m_sites->requery(); });
     step([&] { m_beams->requery(); });
+    if (step.failed())
+        report(QStringLiteral("Gli elenchi non sono stati letti di nuovo."),
+               Outcome::failed(step.firstMessage()));
 }
 
 void CantiereWindow::openBeam()
 {
+    if (currentBeamId() == 0) {
+        Prompter::instance().inform(QStringLiteral(
+            "Nessuna velbo da aprire: scegliere una velbo del cantiere, o aggiungerne una."));
+        return;
+    }
     utilities::registrationCheck(paths::flagFile());
     m_workspace->openBeam(*this);
     unsetCursor();
@@ -341,14 +425,24 @@ void CantiereWindow::emptyDatabase()
     Database *db = m_workspace->database();
     if (!db)
         return;
-    Hourglass busy;
-    setWindowTitle(kDeleting);
-    siterecords::deleteEverything(*db, *m_scratch);
-    StepRunner step;
-    step([&] { m_sites->requery(); });
-    step([&] { m_beams->requery(); });
-    setWindowTitle(QStringLiteral("Gestione Cantiere"));
-    m_workspace->compactDatabase();
+    const QString caption = windowTitle();
+    Outcome emptied = Outcome::done();
+    {
+        Hourglass busy;
+        setWindowTitle(kDeleting);
+        emptied = siterecords::deleteEverything(*db, *m_scratch);
+        if (emptied) {
+            StepRunner step;
+            step([&] { m_sites->requery(); });
+            step([&] { m_beams->requery(); });
+        }
+        setWindowTitle(emptied ? QStringLiteral("Gestione Cantiere") : caption);
+    }
+    if (!emptied) {
+        report(QStringLiteral("Il database non è stato azzerato."), emptied);
+        return;
+    }
+    m_workspace->compactDatabase(QStringLiteral("Database azzerato e compattato."));
 }
 
 void CantiereWindow::configurePrinterDriver()

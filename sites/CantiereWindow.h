@@ -5,9 +5,16 @@
 // Its current site and current beam are where the other windows read the
 // beam they work on.  Closing it by the user ends the program; the
 // maintenance commands close it and show a fresh one.
+//
+// A command that fails leaves the lists as they were and says why; one that
+// needs a current site or beam does nothing without one.  When the data file
+// is missing or read-only the window says so on its bottom strip, and the
+// lists and the commands that would change them are locked.
 #pragma once
 
 #include <QMainWindow>
+
+#include "app/Outcome.h"
 
 class QAbstractButton;
 class QLabel;
@@ -66,6 +73,9 @@ private:
     void buildLists(QWidget *central);
     void buildMenus();
     void layOutSiteGrid();
+    void applyAccess();
+    // Says `what` was not done, and why, when the outcome is a failure.
+    void report(const QString &what, const Outcome &outcome);
 
     Workspace *m_workspace;
     RecordSet *m_sites;
@@ -74,6 +84,7 @@ private:
     DataGrid *m_siteGrid = nullptr;
     DataGrid *m_beamGrid = nullptr;
     QLabel *m_beamCaption = nullptr;
+    QLabel *m_notice = nullptr;
 };
 
 } // namespace velbo

@@ -9,41 +9,55 @@ namespace velbo::siterecords {
 
 namespace {
 
-void requeryAll(std::initializer_list<RecordSet *> sets)
-{
-    for (RecordSet *s : sets)
-        StepRunner()([&] {
-            if (s->source().isValid())
-                s->requery();
-        });
-}
+const QString kNoSite = QStringLiteral("Nessun cantiere selezionato.");
+const QString kNoBeam = QStringLiteral("Nessuna velbo selezionata.");
 
 } // namespace
 
-void newSite(RecordSet &sites)
+Outcome newSite(RecordSet &sites)
 {
-    StepRunner step;
-    step([&] {
+    try {
         sites.addNew();
         sites.update();
-    });
-    step([&] { sites.moveLast(); });
+    } catch (const Error &e) {
+        return Outcome::failed(e.message());
+    }
+    StepRunner()([&] { sites.moveLast(); });
+    return Outcome::done();
 }
 
-void newBeam(RecordSet &beams, qint64 siteId)
+Outcome newBeam(RecordSet &beams, qint64 siteId)
 {
-    StepRunner step;
-    step([&] { beams.addNew(); });
-    step([&] { beams.setValue(u"ID_Cantiere", siteId); });
-    step([&] { beams.update(); });
-    step([&] { beams.moveLast(); });
+    if (siteId <= 0)
+        return Outcome::failed(kNoSite);
+    bool adding = false;
+    try {
+        beams.addNew();
+        adding = true;
+        beams.setValue(u"ID_Cantiere", siteId);
+        beams.update();
+    } catch (const Error &e) {
+        if (adding)
+            beams.cancelUpdate();
+        return Outcome::failed(e.message());
+    }
+    StepRunner()([&] { beams.moveLast(); });
+    return Outcome::done();
 }
 
-void saveCurrent(RecordSet &set)
+Outcome saveCurrent(RecordSet &set)
 {
+    if (!set.hasCurrent())
+        return Outcome::done(); // nothing to store
+    try {
+        set.save();
+    } catch (const Error &e) {
+        return Outcome::failed(e.message());
+    }
     StepRunner step;
     step([&] { set.moveNext(); });
     step([&] { set.movePrevious(); });
+    return Outcome::done();
 }
 
 void deleteAll(RecordSet &set)
@@ -54,70 +68,64 @@ void deleteAll(RecordSet &set)
     }
 }
 
-bool deleteSite(Database &db, RecordSet &sites, RecordSet &beams, RecordSet &spans,
-                RecordSet &supports)
+Outcome deleteSite(Database &db, RecordSet &sites, RecordSet &beams, RecordSet &spans,
+                   RecordSet &supports)
 {
-    StepRunner step;
-    Transaction transaction(db);
-    qint64 id = 0;
-    step([&] { id = identifier(sites.field(u"ID")); });
-    step([&] {
+    if (!sites.hasCurrent())
+        return Outcome::failed(kNoSite);
+    try {
+        Transaction transaction(db);
+        const qint64 id = identifier(sites.field(u"ID"));
         beams.open(RecordSource::where(u"Velbo", u"ID_Cantiere", id));
         deleteAll(beams);
-    });
-    step([&] {
         spans.open(RecordSource::where(u"Campate", u"ID_Cantiere", id));
         deleteAll(spans);
-    });
-    step([&] {
         supports.open(RecordSource::where(u"Appoggio", u"ID_Cantiere", id));
         deleteAll(supports);
-    });
-    step([&] { sites.deleteCurrent(); });
-    if (step.failed() || !step([&] { transaction.commit(); })) {
-        requeryAll({&sites, &beams, &spans, &supports});
-        return false;
+        sites.deleteCurrent();
+        transaction.commit();
+    } catch (const Error &e) {
+        // The transaction is undone, and with it every set is as it was.
+        return Outcome::failed(e.message());
     }
-    step([&] { sites.requery(); });
-    return true;
+    StepRunner()([&] { sites.requery(); });
+    return Outcome::done();
 }
 
-bool deleteBeam(Database &db, RecordSet &beams, RecordSet &spans, RecordSet &supports)
+Outcome deleteBeam(Database &db, RecordSet &beams, RecordSet &spans, RecordSet &supports)
 {
-    StepRunner step;
-    Transaction transaction(db);
-    qint64 id = 0;
-    step([&] { id = identifier(beams.field(u"ID")); });
-    step([&] {
+    if (!beams.hasCurrent())
+        return Outcome::failed(kNoBeam);
+    try {
+        Transaction transaction(db);
+        const qint64 id = identifier(beams.field(u"ID"));
         spans.open(RecordSource::where(u"Campate", u"ID_Velbo", id));
         deleteAll(spans);
-    });
-    step([&] {
         supports.open(RecordSource::where(u"Appoggio", u"ID_Velbo", id));
         deleteAll(supports);
-    });
-    step([&] { beams.deleteCurrent(); });
-    if (step.failed() || !step([&] { transaction.commit(); })) {
-        requeryAll({&beams, &spans, &supports});
-        return false;
+        beams.deleteCurrent();
+        transaction.commit();
+    } catch (const Error &e) {
+        return Outcome::failed(e.message());
     }
-    step([&] { beams.moveNext(); });
-    return true;
+    StepRunner()([&] { beams.moveNext(); });
+    return Outcome::done();
 }
 
-bool deleteEverything(Database &db, RecordSet &scratch)
+Outcome deleteEverything(Database &db, RecordSet &scratch)
 {
-    StepRunner step;
-    Transaction transaction(db);
-    for (const char16_t *table : {u"Cantiere", u"Velbo", u"Campate", u"Appoggio"})
-        step([&] {
+    try {
+        Transaction transaction(db);
+        for (const char16_t *table : {u"Cantiere", u"Velbo", u"Campate", u"Appoggio"}) {
             scratch.open(RecordSource::all(QStringView(table)));
             deleteAll(scratch);
-        });
-    if (step.failed() || !step([&] { transaction.commit(); }))
-        return false;
-    step([&] { scratch.close(); });
-    return true;
+        }
+        transaction.commit();
+    } catch (const Error &e) {
+        return Outcome::failed(e.message());
+    }
+    StepRunner()([&] { scratch.close(); });
+    return Outcome::done();
 }
 
 } // namespace velbo::siterecords

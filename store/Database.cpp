@@ -1,11 +1,15 @@
 #include "store/Database.h"
 
 #include "app/Error.h"
+#include "store/RecordSet.h"
 #include "store/Schema.h"
 #include "store/SqliteUtil.h"
 
+#include <QCollator>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace velbo {
@@ -29,10 +33,19 @@ QString reasonFor(int rc, sqlite3 *db, const QString &path)
         return QStringLiteral("impossibile aprire il file");
     }
     case SQLITE_BUSY:
-    case SQLITE_LOCKED: return QStringLiteral("il file è in uso");
+    case SQLITE_LOCKED: return QStringLiteral("il file è in uso da un altro programma");
     default: break;
     }
-    return QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    QString text = sqlite::describe(db, rc);
+    text[0] = text[0].toLower(); // it ends a sentence here
+    return text;
+}
+
+int compareTexts(void *collator, int size1, const void *text1, int size2, const void *text2)
+{
+    return static_cast<const QCollator *>(collator)->compare(
+        QStringView(static_cast<const char16_t *>(text1), size1 / 2),
+        QStringView(static_cast<const char16_t *>(text2), size2 / 2));
 }
 
 [[noreturn]] void fail(const QString &path, const QString &reason)
@@ -73,6 +86,7 @@ std::unique_ptr<Database> Database::open(const QString &path, Mode mode)
     std::unique_ptr<Database> result(new Database(db, path, mode));
     sqlite3_busy_timeout(db, 2000);
     sqlite3_extended_result_codes(db, 0);
+    result->installCollation();
 
     // Reading the schema is what finds out a file that is not a database or
     // whose first pages are damaged.
@@ -102,8 +116,37 @@ Database::Database(sqlite3 *db, QString path, Mode mode)
 
 Database::~Database()
 {
+    for (RecordSet *set : m_sets) {
+        set->m_db = nullptr;
+        set->m_snapshots.clear();
+    }
     m_statements.clear();
     sqlite3_close(m_db);
+}
+
+QString Database::textCollation() { return QStringLiteral("LOCALE"); }
+
+void Database::installCollation()
+{
+    QLocale locale;
+    if (locale.language() == QLocale::C)
+        locale = QLocale(QLocale::Italian, QLocale::Italy);
+    m_collator = std::make_unique<QCollator>(locale);
+    m_collator->setCaseSensitivity(Qt::CaseInsensitive);
+    const QByteArray name = textCollation().toUtf8();
+    sqlite3_create_collation_v2(m_db, name.constData(), SQLITE_UTF16_ALIGNED, m_collator.get(),
+                                compareTexts, nullptr);
+}
+
+void Database::attach(RecordSet *set)
+{
+    if (std::find(m_sets.begin(), m_sets.end(), set) == m_sets.end())
+        m_sets.push_back(set);
+}
+
+void Database::detach(RecordSet *set)
+{
+    m_sets.erase(std::remove(m_sets.begin(), m_sets.end(), set), m_sets.end());
 }
 
 sqlite::Statement &Database::statement(const QString &sql)
@@ -119,10 +162,12 @@ sqlite::Statement &Database::statement(const QString &sql)
 qint64 Database::lastInsertRowId() const { return sqlite3_last_insert_rowid(m_db); }
 
 Transaction::Transaction(Database &db)
-    : m_db(db), m_name(QStringLiteral("t%1").arg(db.m_transactionDepth))
+    : m_db(db), m_depth(db.m_transactionDepth), m_name(QStringLiteral("t%1").arg(m_depth))
 {
     sqlite::exec(m_db.m_db, QStringLiteral("SAVEPOINT ") + m_name);
     ++m_db.m_transactionDepth;
+    for (RecordSet *set : m_db.m_sets)
+        set->transactionBegun(m_depth);
 }
 
 Transaction::~Transaction()
@@ -136,20 +181,35 @@ Transaction::~Transaction()
         (QStringLiteral("ROLLBACK TO ") + m_name + QStringLiteral("; RELEASE ") + m_name).toUtf8();
     sqlite3_exec(m_db.m_db, sql.constData(), nullptr, nullptr, &message);
     sqlite3_free(message);
+
+    // Every set is put back before any of them tells its grids: a grid that
+    // follows one set may read another.
+    QList<QPointer<RecordSet>> sets;
+    for (RecordSet *set : m_db.m_sets) {
+        set->transactionUndone(m_depth);
+        sets << set;
+    }
+    for (const QPointer<RecordSet> &set : sets) {
+        if (!set)
+            continue; // gone with a window that an earlier set's grid closed
+        try {
+            set->announceUndo();
+        } catch (const Error &) {
+            // A destructor reports nothing; the set itself is already right.
+        }
+    }
 }
 
 void Transaction::commit()
 {
     if (m_done)
         return;
-    try {
-        sqlite::exec(m_db.m_db, QStringLiteral("RELEASE ") + m_name);
-    } catch (...) {
-        // The destructor rolls back.
-        throw;
-    }
+    // On failure the destructor rolls back.
+    sqlite::exec(m_db.m_db, QStringLiteral("RELEASE ") + m_name);
     m_done = true;
     --m_db.m_transactionDepth;
+    for (RecordSet *set : m_db.m_sets)
+        set->transactionCommitted(m_depth);
 }
 
 } // namespace velbo

@@ -7,15 +7,29 @@
 //
 // The generation counter goes up on every write and every rollback, so that
 // record sets know when rows they hold in memory may be stale.
+//
+// The database knows every record set working on it.  When a transaction is
+// undone, each set is put back as it was when the transaction began (its
+// records, its current record, what was typed and not yet stored), so that
+// a command that fails leaves nothing of itself in memory to be written
+// later.
+//
+// Texts are sorted with the collation LOCALE: the regional one (QCollator),
+// the Italian one where the region says nothing (the C locale), and without
+// regard to case.
 #pragma once
 
 #include <QHash>
 #include <QString>
 #include <memory>
+#include <vector>
 
+class QCollator;
 struct sqlite3;
 
 namespace velbo {
+
+class RecordSet;
 
 namespace sqlite { class Statement; }
 
@@ -43,10 +57,19 @@ public:
     void touch() { ++m_generation; }
 
     qint64 lastInsertRowId() const;
+    bool inTransaction() const { return m_transactionDepth > 0; }
+
+    // The collation name used in ORDER BY for texts.
+    static QString textCollation();
 
 private:
     friend class Transaction;
+    friend class RecordSet;
     Database(sqlite3 *db, QString path, Mode mode);
+    void installCollation();
+
+    void attach(RecordSet *set);
+    void detach(RecordSet *set);
 
     sqlite3 *m_db;
     QString m_path;
@@ -54,11 +77,14 @@ private:
     quint64 m_generation = 0;
     int m_transactionDepth = 0;
     QHash<QString, std::shared_ptr<sqlite::Statement>> m_statements;
+    std::vector<RecordSet *> m_sets;
+    std::unique_ptr<QCollator> m_collator;
 };
 
 // All or nothing: the writes made while a Transaction lives are stored by
 // commit() and undone when it is destroyed without one.  Transactions nest
-// (as savepoints); only the outermost commit reaches the file.
+// (as savepoints); only the outermost commit reaches the file.  Undoing also
+// puts every record set of the database back as it was at the start.
 class Transaction
 {
 public:
@@ -71,6 +97,7 @@ public:
 
 private:
     Database &m_db;
+    int m_depth;
     QString m_name;
     bool m_done = false;
 };

@@ -24,10 +24,11 @@ public:
     {
         const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, flags, nullptr);
         if (rc != SQLITE_OK) {
-            const QString reason = QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc));
+            const QString reason = sqlite::describe(m_db, rc);
             sqlite3_close(m_db);
             m_db = nullptr;
-            throw Error(QStringLiteral("\"%1\": %2").arg(QDir::toNativeSeparators(path), reason));
+            throw Error(QStringLiteral("Impossibile aprire \"%1\". %2.")
+                            .arg(QDir::toNativeSeparators(path), reason));
         }
     }
     ~Connection() { sqlite3_close(m_db); }
@@ -56,12 +57,45 @@ bool integrityOk(sqlite3 *db)
     return ok;
 }
 
-// Copies the readable records of one table.  A damaged stretch of the table
-// is stepped over: the scan restarts past the last key read, looking further
-// and further ahead until a key can be read again, then closes in on the
-// first readable key behind it.
+// The largest key the table may hold, as far as the file still tells:
+// max(rowid) where the last page can be read, the counter's high mark
+// otherwise.  nullopt when neither can be read.
+std::optional<qint64> highestKey(sqlite3 *db, const TableDef &t)
+{
+    std::optional<qint64> high;
+    const QString sqls[] = {
+        QStringLiteral("SELECT max(rowid) FROM %1").arg(t.quotedName()),
+        QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?1"),
+    };
+    const QByteArray name = t.name.toUtf8();
+    for (const QString &sql : sqls) {
+        sqlite3_stmt *s = nullptr;
+        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &s, nullptr) == SQLITE_OK &&
+            (sqlite3_bind_parameter_count(s) == 0 ||
+             sqlite3_bind_text(s, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT) == SQLITE_OK) &&
+            sqlite3_step(s) == SQLITE_ROW && sqlite3_column_type(s, 0) != SQLITE_NULL) {
+            const qint64 k = sqlite3_column_int64(s, 0);
+            high = high ? std::max(*high, k) : k;
+        }
+        sqlite3_finalize(s);
+    }
+    return high;
+}
+
+// Copies the records of one table that a lookup by key can read, keys kept.
+//
+// The table is scanned in key order.  Where the scan runs into a damaged
+// page, keys are tried one after another from the first one not yet copied:
+// a lookup goes down the tree to its key only, so it fails while the key
+// lies in the damaged stretch and finds the first readable key past it.
+// The scan resumes at that key itself (resuming "after the key before it"
+// would seek into the damage again and lose it).  A key whose own record
+// cannot be read is left out.  After 65536 failed keys in a row the tries
+// grow in steps, so that a damaged end of a table with far-apart keys ends.
 qint64 salvageTable(sqlite3 *from, sqlite3 *to, const TableDef &t)
 {
+    constexpr qint64 kMin = std::numeric_limits<qint64>::min();
+    constexpr qint64 kMax = std::numeric_limits<qint64>::max();
     QStringList cols, marks;
     for (const FieldDef &f : t.fields) {
         cols << schema::quoted(f.name);
@@ -70,7 +104,7 @@ qint64 salvageTable(sqlite3 *from, sqlite3 *to, const TableDef &t)
     const QString colList = cols.join(u',');
     sqlite3_stmt *scan = nullptr;
     sqlite3_stmt *probe = nullptr;
-    const QByteArray scanSql = QStringLiteral("SELECT rowid, %1 FROM %2 NOT INDEXED WHERE rowid > ?1 ORDER BY rowid")
+    const QByteArray scanSql = QStringLiteral("SELECT rowid, %1 FROM %2 NOT INDEXED WHERE rowid >= ?1 ORDER BY rowid")
                                    .arg(colList, t.quotedName()).toUtf8();
     const QByteArray probeSql = QStringLiteral("SELECT rowid FROM %1 NOT INDEXED WHERE rowid >= ?1 ORDER BY rowid LIMIT 1")
                                     .arg(t.quotedName()).toUtf8();
@@ -82,6 +116,7 @@ qint64 salvageTable(sqlite3 *from, sqlite3 *to, const TableDef &t)
     }
     sqlite::Statement insert(to, QStringLiteral("INSERT OR IGNORE INTO %1 (rowid, %2) VALUES (?, %3)")
                                      .arg(t.quotedName(), colList, marks.join(u',')));
+    const std::optional<qint64> high = highestKey(from, t);
 
     // -1: unreadable; 0: no key at or after k; 1: found (key in *found).
     auto probeAt = [&](qint64 k, qint64 *found) {
@@ -96,67 +131,60 @@ qint64 salvageTable(sqlite3 *from, sqlite3 *to, const TableDef &t)
     };
 
     qint64 kept = 0;
-    qint64 last = std::numeric_limits<qint64>::min();
-    std::optional<qint64> resumedAt; // key the scan was last resumed at
+    qint64 next = kMin;          // the first key not yet tried
+    std::optional<qint64> found; // the key the last lookup found, where the scan resumes
     for (;;) {
         sqlite3_reset(scan);
-        sqlite3_bind_int64(scan, 1, last);
+        sqlite3_bind_int64(scan, 1, next);
         int rc;
         int read = 0;
+        bool end = false;
         while ((rc = sqlite3_step(scan)) == SQLITE_ROW) {
             ++read;
-            last = sqlite3_column_int64(scan, 0);
+            const qint64 key = sqlite3_column_int64(scan, 0);
             insert.reset();
-            insert.bind(1, last);
-            for (int i = 0; i < int(t.fields.size()); ++i) {
-                sqlite3_value *v = sqlite3_column_value(scan, i + 1);
-                sqlite3_bind_value(insert.handle(), i + 2, v);
-            }
+            insert.bind(1, key);
+            for (int i = 0; i < int(t.fields.size()); ++i)
+                sqlite3_bind_value(insert.handle(), i + 2, sqlite3_column_value(scan, i + 1));
             try {
                 insert.step();
                 ++kept;
             } catch (const Error &) {
             }
-        }
-        if (rc == SQLITE_DONE)
-            break;
-        if (read == 0 && resumedAt && last == *resumedAt - 1) {
-            // The key is readable but its record is not: leave it out.
-            last = *resumedAt;
-            resumedAt.reset();
-            continue;
-        }
-        // Damaged: look ahead for the next readable key.
-        qint64 bad = last == std::numeric_limits<qint64>::min() ? 0 : last;
-        qint64 step = 1, good = -1, found = 0;
-        for (int tries = 0; tries < 62; ++tries) {
-            const qint64 k = bad + step;
-            const int r = probeAt(k, &found);
-            if (r >= 0) {
-                good = k;
-                if (r == 0)
-                    found = -1;
+            if (key == kMax) {
+                end = true;
                 break;
             }
-            bad = k;
-            step *= 2;
+            next = key + 1;
         }
-        if (good < 0)
+        if (end || rc == SQLITE_DONE)
             break;
-        while (good - bad > 1) {
-            const qint64 mid = bad + (good - bad) / 2;
-            qint64 f = 0;
-            const int r = probeAt(mid, &f);
-            if (r >= 0)
-                good = mid;
-            else
-                bad = mid;
+        if (read == 0 && found && *found == next) {
+            // The lookup reached this key but its record cannot be read.
+            if (next == kMax)
+                break;
+            ++next;
         }
-        qint64 f = 0;
-        if (probeAt(good, &f) != 1 || f <= last)
+        found.reset();
+        qint64 k = next, stride = 1;
+        for (int failures = 0;; ++failures) {
+            qint64 key = 0;
+            const int r = probeAt(k, &key);
+            if (r == 1) {
+                found = key;
+                break;
+            }
+            if (r == 0 || (high && k >= *high))
+                break;
+            if (failures >= 65536)
+                stride = stride > kMax / 2 ? kMax : stride * 2;
+            if (k > kMax - stride)
+                break;
+            k += stride;
+        }
+        if (!found)
             break;
-        last = f - 1;
-        resumedAt = f;
+        next = *found;
     }
     sqlite3_finalize(scan);
     sqlite3_finalize(probe);
@@ -223,8 +251,11 @@ RepairResult repair(const QString &file)
         sqlite::exec(to.get(), QStringLiteral("BEGIN"));
         try {
             Connection from(file, SQLITE_OPEN_READWRITE);
-            for (const TableDef &t : schema::tables())
-                result.recordsKept += salvageTable(from.get(), to.get(), t);
+            for (const TableDef &t : schema::tables()) {
+                const qint64 kept = salvageTable(from.get(), to.get(), t);
+                result.keptPerTable.emplace_back(t.name, kept);
+                result.recordsKept += kept;
+            }
         } catch (const Error &) {
             // Nothing readable at all: the fresh file stays empty.
         }
@@ -234,14 +265,28 @@ RepairResult repair(const QString &file)
         QFile::remove(fresh);
         throw Error(QStringLiteral("Riparazione non riuscita."));
     }
+    // A copy kept by an earlier repair stays: this one takes the next number.
     result.damagedCopy = file + QStringLiteral(".danneggiato");
-    QFile::remove(result.damagedCopy);
+    for (int n = 2; QFileInfo::exists(result.damagedCopy); ++n)
+        result.damagedCopy = file + QStringLiteral(".danneggiato.%1").arg(n);
     if (!QFile::copy(file, result.damagedCopy)) {
         QFile::remove(fresh);
         throw Error(QStringLiteral("Impossibile conservare una copia del file danneggiato."));
     }
     renameOver(fresh, file);
     return result;
+}
+
+QString describe(const RepairResult &result)
+{
+    if (!result.damaged)
+        return QStringLiteral("Riparazione completata: il database è integro, non c'era nulla da riparare.");
+    QStringList counts;
+    for (const auto &[table, kept] : result.keptPerTable)
+        counts << QStringLiteral("%1 %2").arg(table).arg(kept);
+    return QStringLiteral("Riparazione completata.\nRecord recuperati: %1.\n"
+                          "Il file danneggiato è stato conservato come \"%2\".")
+        .arg(counts.join(QStringLiteral(", ")), QDir::toNativeSeparators(result.damagedCopy));
 }
 
 } // namespace velbo::maintenance

@@ -5,13 +5,16 @@
 // over from an interrupted run stops it: it is never taken for the data file.
 //
 // Repair keeps every record it can read.  A file that passes SQLite's
-// integrity check is left as it is.  Otherwise every readable record of the
-// four tables is copied into a fresh file that replaces the damaged one; the
-// damaged file is kept beside it (".danneggiato") so that nothing is thrown
-// away.
+// integrity check is left as it is.  Otherwise every record of the four
+// tables that can be read by its key is copied into a fresh file that
+// replaces the damaged one; the damaged file is kept beside it
+// (".danneggiato", then ".danneggiato.2", ... : a copy kept by an earlier
+// repair is never overwritten) so that nothing is thrown away.
 #pragma once
 
 #include <QString>
+#include <utility>
+#include <vector>
 
 namespace velbo::maintenance {
 
@@ -25,10 +28,16 @@ struct RepairResult
 {
     bool damaged = false;    // the file failed the integrity check
     qint64 recordsKept = 0;  // records copied into the new file
+    std::vector<std::pair<QString, qint64>> keptPerTable; // in table order
     QString damagedCopy;     // where the damaged file was kept
 };
 
+// Throws Error (in Italian) when the file is missing or the repaired file
+// could not be written; the data file is then as it was.
 RepairResult repair(const QString &file);
+
+// What a repair did, for the message that ends it.
+QString describe(const RepairResult &result);
 
 // True when the file opens and passes SQLite's integrity check.
 bool isIntact(const QString &file);

@@ -7,6 +7,7 @@
 
 #include <QLocale>
 #include <cmath>
+#include <utility>
 
 namespace velbo {
 
@@ -34,6 +35,8 @@ RecordSet::~RecordSet()
     } catch (const Error &) {
         // Nothing can be reported from here.
     }
+    if (m_db)
+        m_db->detach(this);
 }
 
 void RecordSet::setDatabase(Database *db)
@@ -42,7 +45,12 @@ void RecordSet::setDatabase(Database *db)
         return;
     if (m_db && m_open)
         close();
+    if (m_db)
+        m_db->detach(this);
+    m_snapshots.clear();
     m_db = db;
+    if (m_db)
+        m_db->attach(this);
 }
 
 Database &RecordSet::db() const
@@ -56,21 +64,22 @@ void RecordSet::setRecordSource(const QString &text) { m_source = RecordSource::
 
 void RecordSet::setRecordSource(const RecordSource &source) { m_source = source; }
 
-void RecordSet::open(const QString &text)
+void RecordSet::open(const QString &text) { open(RecordSource::parse(text)); }
+
+void RecordSet::open(const RecordSource &source)
 {
     // Store what is pending on the old source before the new one is read.
     if (m_open)
         flush();
-    setRecordSource(text);
-    requery();
-}
-
-void RecordSet::open(const RecordSource &source)
-{
-    if (m_open)
-        flush();
-    setRecordSource(source);
-    requery();
+    // A source that cannot be read leaves the set on the one it had.
+    const RecordSource previous = m_source;
+    m_source = source;
+    try {
+        requery();
+    } catch (const Error &) {
+        m_source = previous;
+        throw;
+    }
 }
 
 void RecordSet::requery()
@@ -355,6 +364,10 @@ void RecordSet::edit()
     if (m_mode == Mode::AddNew)
         throw Error(QStringLiteral("Aggiunta in corso."));
     requireCurrent();
+    // What was typed is stored on its own, so that an edit that fails
+    // cannot take it away with it.
+    if (m_mode == Mode::Implicit)
+        flush();
     if (m_mode == Mode::None) {
         m_buffer = QVector<QVariant>(fieldCount());
         m_dirty = QBitArray(fieldCount());
@@ -371,11 +384,16 @@ void RecordSet::update()
 
 void RecordSet::cancelUpdate()
 {
+    dropBuffer();
+    if (hasCurrent())
+        emit recordChanged(m_pos);
+}
+
+void RecordSet::dropBuffer()
+{
     m_mode = Mode::None;
     m_buffer.clear();
     m_dirty.clear();
-    if (hasCurrent())
-        emit recordChanged(m_pos);
 }
 
 void RecordSet::save() { flush(); }
@@ -384,6 +402,24 @@ void RecordSet::flush()
 {
     if (m_mode == Mode::None)
         return;
+    if (m_mode == Mode::Implicit) {
+        store(); // a failure keeps what was typed for the next save
+        return;
+    }
+    const bool editing = m_mode == Mode::Edit;
+    try {
+        store();
+    } catch (const Error &) {
+        // The failed write is forgotten: the set shows the stored record.
+        dropBuffer();
+        if (editing && hasCurrent())
+            emit recordChanged(m_pos);
+        throw;
+    }
+}
+
+void RecordSet::store()
+{
     Database &d = db();
     if (d.readOnly())
         throw Error(QStringLiteral("Il database è aperto in sola lettura."));
@@ -484,6 +520,68 @@ void RecordSet::setFieldAt(int row, int column, const QString &text)
     if (row != m_pos || m_deleted)
         setAbsolutePosition(row);
     setField(column, text);
+}
+
+// --- transactions ------------------------------------------------------------
+
+void RecordSet::transactionBegun(int depth)
+{
+    const bool cacheValid = m_db && m_cacheGeneration == m_db->generation();
+    m_snapshots.push_back(Snapshot{depth, m_open, m_source, m_keys, m_pos, m_deleted, m_mode,
+                                   m_buffer, m_dirty, cacheValid,
+                                   cacheValid ? m_cache : QHash<qint64, QVector<QVariant>>()});
+}
+
+void RecordSet::transactionCommitted(int depth)
+{
+    while (!m_snapshots.empty() && m_snapshots.back().depth >= depth)
+        m_snapshots.pop_back();
+}
+
+void RecordSet::transactionUndone(int depth)
+{
+    if (m_snapshots.empty() || m_snapshots.back().depth != depth) {
+        // Opened after the transaction began: what it read may be undone.
+        m_notice = Notice::None;
+        if (m_open || m_mode != Mode::None) {
+            dropBuffer();
+            m_open = false;
+            m_keys.clear();
+            m_pos = -1;
+            m_deleted = false;
+            m_cache.clear();
+            m_notice = Notice::Records;
+        }
+        return;
+    }
+    Snapshot s = std::move(m_snapshots.back());
+    m_snapshots.pop_back();
+    const bool sameRecords = s.open == m_open && s.keys == m_keys && s.pos == m_pos &&
+                             s.deleted == m_deleted && s.source.text() == m_source.text();
+    m_open = s.open;
+    m_source = s.source;
+    m_keys = std::move(s.keys);
+    m_pos = s.pos;
+    m_deleted = s.deleted;
+    m_mode = s.mode;
+    m_buffer = std::move(s.buffer);
+    m_dirty = std::move(s.dirty);
+    // The file is back to what it was, so what was read then holds again.
+    m_cache = std::move(s.cache);
+    m_cacheGeneration = m_db ? m_db->generation() : 0;
+    m_notice = sameRecords ? Notice::Values : Notice::Records;
+}
+
+void RecordSet::announceUndo()
+{
+    const Notice notice = std::exchange(m_notice, Notice::None);
+    if (notice == Notice::Records) {
+        emit recordsReset();
+        if (m_open)
+            moved();
+    } else if (notice == Notice::Values) {
+        emit recordsRefreshed();
+    }
 }
 
 } // namespace velbo

@@ -17,6 +17,14 @@
 // there is no current record until the next move; moveNext() then makes the
 // following record current.
 //
+// An update() after addNew() or edit() that cannot be stored drops its edit
+// buffer: the set shows the stored record again and takes the next command,
+// and nothing of the failed write is stored later.  Fields written without
+// edit() - what a person typed - stay in the buffer when their implicit save
+// fails, to be stored by the next one; edit() first stores them.  When a
+// transaction is undone, the set goes back to what it was when the
+// transaction began (see Database).
+//
 // Operations that cannot be carried out throw velbo::Error.
 #pragma once
 
@@ -124,9 +132,34 @@ signals:
     void currentChanged();        // after every change of current record, opening included
     void recordsReset();          // the list of records changed (open, requery, add, delete)
     void recordChanged(int row);  // a record's fields changed
+    void recordsRefreshed();      // any record's fields may have changed; the list has not
 
 private:
+    friend class Database;
+    friend class Transaction;
     enum class Mode { None, Implicit, Edit, AddNew };
+
+    // What the set was when a transaction began.
+    struct Snapshot
+    {
+        int depth;
+        bool open;
+        RecordSource source;
+        std::vector<qint64> keys;
+        int pos;
+        bool deleted;
+        Mode mode;
+        QVector<QVariant> buffer;
+        QBitArray dirty;
+        bool cacheValid;
+        QHash<qint64, QVector<QVariant>> cache;
+    };
+    enum class Notice { None, Values, Records };
+    void transactionBegun(int depth);
+    void transactionCommitted(int depth);
+    void transactionUndone(int depth);
+    void announceUndo();
+    void dropBuffer();
 
     Database &db() const;
     void requireCurrent() const;
@@ -135,6 +168,7 @@ private:
     QVariant convert(const FieldDef &field, const QString &text) const;
     void write(int column, const QVariant &value);
     void flush();
+    void store();
     void moveTo(int position);
 
     Database *m_db = nullptr;
@@ -153,6 +187,9 @@ private:
 
     mutable quint64 m_cacheGeneration = 0;
     mutable QHash<qint64, QVector<QVariant>> m_cache;
+
+    std::vector<Snapshot> m_snapshots;
+    Notice m_notice = Notice::None;
 };
 
 } // namespace velbo

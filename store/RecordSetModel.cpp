@@ -14,6 +14,10 @@ RecordSetModel::RecordSetModel(RecordSet *set, QObject *parent)
         if (row >= 0 && row < m_rows)
             emit dataChanged(index(row, 0), index(row, m_columns - 1));
     });
+    connect(set, &RecordSet::recordsRefreshed, this, [this] {
+        if (m_rows > 0 && m_columns > 0)
+            emit dataChanged(index(0, 0), index(m_rows - 1, m_columns - 1));
+    });
     reset();
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/Error.h"
 #include "app/Numbers.h"
+#include "store/Database.h"
 
 #include <QRegularExpression>
 
@@ -90,7 +91,7 @@ QString RecordSource::keysetSql() const
         const FieldDef &f = table->fields[orderField];
         sql += schema::quoted(f.name);
         if (f.type == FieldType::Text)
-            sql += QStringLiteral(" COLLATE NOCASE");
+            sql += QStringLiteral(" COLLATE ") + Database::textCollation();
         sql += QStringLiteral(", ");
     }
     return sql + QStringLiteral("rowid");

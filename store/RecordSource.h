@@ -30,7 +30,8 @@ struct RecordSource
 
     bool isValid() const { return table != nullptr; }
     QString text() const;
-    // "SELECT rowid FROM ... [WHERE field = ?1] ORDER BY ..., rowid"
+    // "SELECT rowid FROM ... [WHERE field = ?1] ORDER BY ..., rowid"; texts
+    // are ordered by the regional collation, accents and case aside.
     QString keysetSql() const;
 };
 

@@ -6,12 +6,68 @@
 
 namespace velbo::sqlite {
 
+QString reason(int rc)
+{
+    switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("Il file dati è occupato da un altro programma: riprovare");
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return QStringLiteral("Il file dati non può essere modificato: permesso negato");
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("Impossibile scrivere nella cartella del file dati: "
+                              "permesso negato o cartella mancante");
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return QStringLiteral("Il file dati è danneggiato: eseguire \"Ripara database\"");
+    case SQLITE_FULL:
+        return QStringLiteral("Il disco è pieno: liberare spazio e riprovare");
+    case SQLITE_IOERR:
+        return QStringLiteral("Errore di lettura o scrittura sul disco");
+    case SQLITE_NOMEM:
+        return QStringLiteral("Memoria insufficiente");
+    case SQLITE_TOOBIG:
+        return QStringLiteral("Dato troppo grande");
+    case SQLITE_CONSTRAINT:
+        return QStringLiteral("Il dato viola un vincolo del file dati");
+    default:
+        return QStringLiteral("Errore del file dati");
+    }
+}
+
+QString describe(sqlite3 *db, int rc, const char *detail)
+{
+    QString text = reason(rc);
+    switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+    case SQLITE_CANTOPEN:
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_FULL:
+    case SQLITE_NOMEM:
+        return text; // the code says it all
+    default:
+        break;
+    }
+    if (!detail)
+        detail = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    if (detail && *detail)
+        text += QStringLiteral(" (%1)").arg(QString::fromUtf8(detail));
+    return text;
+}
+
 void check(sqlite3 *db, int rc, const QString &what)
 {
     if (rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE)
         return;
-    QString reason = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
-    throw Error(what.isEmpty() ? reason : what + QStringLiteral(": ") + reason);
+    const QString text = describe(db, rc);
+    throw Error(what.isEmpty() ? text : what + QStringLiteral(": ") + text);
 }
 
 void exec(sqlite3 *db, const QString &sql)
@@ -19,9 +75,9 @@ void exec(sqlite3 *db, const QString &sql)
     char *message = nullptr;
     const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &message);
     if (rc != SQLITE_OK) {
-        const QString reason = QString::fromUtf8(message ? message : sqlite3_errstr(rc));
+        const QString text = describe(db, rc, message);
         sqlite3_free(message);
-        throw Error(reason);
+        throw Error(text);
     }
 }
 

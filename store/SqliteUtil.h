@@ -1,5 +1,9 @@
 // Thin helpers over SQLite's C API: statements that finalize themselves and
-// errors turned into velbo::Error with SQLite's own reason.
+// errors turned into velbo::Error.
+//
+// A message always starts with the reason in Italian, told from SQLite's
+// result code; SQLite's own (English) text follows in brackets only where the
+// code alone says too little.
 #pragma once
 
 #include <QString>
@@ -10,7 +14,12 @@ struct sqlite3_stmt;
 
 namespace velbo::sqlite {
 
-// Throws Error carrying sqlite3_errmsg when rc is not SQLITE_OK/ROW/DONE.
+// The reason a result code gives, as a sentence in Italian (no full stop).
+QString reason(int rc);
+// reason(rc), followed by SQLite's detail where the code is a generic one.
+QString describe(sqlite3 *db, int rc, const char *detail = nullptr);
+
+// Throws Error with describe() when rc is not SQLITE_OK/ROW/DONE.
 void check(sqlite3 *db, int rc, const QString &what = {});
 
 // Runs statements without results (one or several, separated by ';').

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
@@ -214,6 +215,28 @@ TEST_F(MainWindowTest, EnterInTheSiteGridOpensTheCurrentBeam)
     EXPECT_EQ(openedBeams.size(), 2);
 }
 
+TEST_F(MainWindowTest, OneEnterInASiteCellBeingEditedCommitsItAndOpensTheBeam)
+{
+    seed();
+    start();
+    // A click on the site already current opens its cell for editing.
+    DataGrid *sites = window->siteGrid();
+    const QPoint cell = sites->visualRect(sites->model()->index(0, 1)).center();
+    QTest::mouseClick(sites->viewport(), Qt::LeftButton, {}, cell);
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QTest::mouseClick(sites->viewport(), Qt::LeftButton, {}, cell);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sites->isEditing(); }, 3000));
+    auto *edit = sites->findChild<QLineEdit *>();
+    ASSERT_NE(edit, nullptr);
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("Alfa 2"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_FALSE(sites->isEditing());
+    EXPECT_EQ(openedBeams, QList<qint64>{10}); // Alfa's first beam, at the first Enter
+    EXPECT_EQ(window->currentSiteName(), u"Alfa 2");
+}
+
 TEST_F(MainWindowTest, EmptyDatabaseAsksThenRemovesEveryRecordAndCompacts)
 {
     seed();
@@ -237,19 +260,25 @@ TEST_F(MainWindowTest, EmptyDatabaseAsksThenRemovesEveryRecordAndCompacts)
     EXPECT_FALSE(fresh->beamGrid()->isVisibleTo(fresh));
 }
 
-TEST_F(MainWindowTest, CompactAndRepairCloseTheWindowsAndStartAfresh)
+TEST_F(MainWindowTest, CompactAndRepairCloseTheWindowsStartAfreshAndSayTheyHaveFinished)
 {
     seed();
     start();
-    for (const char *name : {"MnuCompattDB", "mnuRiparaDB"}) {
+    const std::pair<const char *, QString> commands[] = {
+        {"MnuCompattDB", QStringLiteral("Compattazione del database completata.")},
+        {"mnuRiparaDB", QStringLiteral("Riparazione completata: il database è integro, non c'era nulla da riparare.")},
+    };
+    for (const auto &[name, finished] : commands) {
         CantiereWindow *before = workspace->mainWindow();
+        prompter.messages.clear();
         action(name)->trigger();
         QApplication::processEvents();
         CantiereWindow *after = workspace->mainWindow();
         EXPECT_NE(after, before) << name;
         EXPECT_EQ(after->siteGrid()->model()->rowCount(), 2) << name;
-        EXPECT_TRUE(prompter.messages.isEmpty()) << name;
+        EXPECT_EQ(prompter.messages, QStringList{finished}) << name;
     }
+    prompter.messages.clear();
     // A left-over copy stops the compaction with a message naming it.
     QFile leftOver(paths::compactionFile());
     ASSERT_TRUE(leftOver.open(QIODevice::WriteOnly));
@@ -273,7 +302,13 @@ TEST_F(MainWindowTest, AnUnreadableDataFileIsReportedLeftAloneAndCanBeRepaired)
     EXPECT_TRUE(prompter.questions[0].contains(QStringLiteral("non è un database")));
     EXPECT_TRUE(prompter.questions[0].contains(QStringLiteral("Ripara database")));
     EXPECT_EQ(window->siteGrid()->model()->rowCount(), 0);
-    QTest::mouseClick(child("cmdNuovoCantiere"), Qt::LeftButton); // fails quietly
+    auto *notice = window->findChild<QLabel *>(QStringLiteral("lblStatoDati"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isVisibleTo(window));
+    EXPECT_TRUE(notice->text().contains(paths::dataFile()));
+    if (const QByteArray dir = qgetenv("VELBO_SNAPSHOTS"); !dir.isEmpty())
+        window->grab().save(QString::fromUtf8(dir) + QStringLiteral("/main-unreadable.png"));
+    QTest::mouseClick(child("cmdNuovoCantiere"), Qt::LeftButton); // disabled: nothing happens
     QFile check(paths::dataFile());
     ASSERT_TRUE(check.open(QIODevice::ReadOnly));
     EXPECT_EQ(check.readAll(), QByteArray("non sono un database\n").repeated(300));

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <map>
+#include <sqlite3.h>
 
 using namespace velbo;
 
@@ -30,6 +32,16 @@ protected:
             spans.setValue(u"CampataN", i);
             spans.setValue(u"Luce", i * 0.5);
             spans.update();
+        }
+        RecordSet supports;
+        supports.setDatabase(db.get());
+        supports.open(QStringLiteral("Appoggio"));
+        for (int i = 1; i <= spanCount; ++i) {
+            supports.addNew();
+            supports.setValue(u"ID_Velbo", 1);
+            supports.setValue(u"NumAppoggio", i);
+            supports.setValue(u"Momento", i * 0.25);
+            supports.update();
         }
         RecordSet sites;
         sites.setDatabase(db.get());
@@ -58,6 +70,54 @@ QByteArray readAll(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Overwrites pages first..last (numbered from 1, as SQLite does).
+void overwritePages(const QString &path, int first, int last)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    const int page = 4096;
+    for (int p = first; p <= last; ++p) {
+        ASSERT_TRUE(f.seek(qint64(p - 1) * page));
+        f.write(QByteArray(page, '\xA7'));
+    }
+}
+
+// The rows of a table as text, by key: those that a lookup by key reads,
+// key by key from 1 to `upTo` (a damaged file), or every row (`upTo` 0).
+std::map<qint64, QString> rowsOf(const QString &path, const QString &table, qint64 upTo = 0)
+{
+    std::map<qint64, QString> rows;
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt *s = nullptr;
+    const QByteArray sql = (upTo > 0 ? QStringLiteral("SELECT rowid, * FROM \"%1\" WHERE rowid = ?1")
+                                     : QStringLiteral("SELECT rowid, * FROM \"%1\""))
+                               .arg(table)
+                               .toUtf8();
+    auto take = [&] {
+        QStringList values;
+        for (int i = 1; i < sqlite3_column_count(s); ++i)
+            values << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, i)));
+        rows[sqlite3_column_int64(s, 0)] = values.join(u'|');
+    };
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &s, nullptr) == SQLITE_OK) {
+        if (upTo > 0) {
+            for (qint64 key = 1; key <= upTo; ++key) {
+                sqlite3_reset(s);
+                sqlite3_bind_int64(s, 1, key);
+                if (sqlite3_step(s) == SQLITE_ROW)
+                    take();
+            }
+        } else {
+            while (sqlite3_step(s) == SQLITE_ROW)
+                take();
+        }
+    }
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return rows;
 }
 
 TEST_F(MaintenanceTest, CompactionReplacesTheFileAndKeepsEveryRecord)
@@ -133,6 +193,67 @@ TEST_F(MaintenanceTest, RepairOfAFileThatIsNotADatabaseLeavesAnOpenableFileAndKe
     EXPECT_EQ(result.recordsKept, 0);
     EXPECT_EQ(readAll(result.damagedCopy), QByteArray(8192, 'x'));
     EXPECT_NO_THROW(Database::open(data));
+}
+
+TEST_F(MaintenanceTest, RepairKeepsExactlyTheRowsThatALookupByKeyReads)
+{
+    const int pages = int(readAll(data).size() / 4096);
+    ASSERT_GT(pages, 60);
+    // A stretch among the spans' pages and one among the supports'.
+    overwritePages(data, 15, 17);
+    overwritePages(data, pages * 3 / 4, pages * 3 / 4 + 2);
+    ASSERT_FALSE(maintenance::isIntact(data));
+    const QString damaged = dir.filePath(QStringLiteral("danneggiato.db"));
+    ASSERT_TRUE(QFile::copy(data, damaged));
+
+    const auto result = maintenance::repair(data);
+    ASSERT_TRUE(result.damaged);
+    qint64 kept = 0;
+    for (const char *t : {"Campate", "Appoggio", "Cantiere"}) {
+        const QString table = QString::fromLatin1(t);
+        const auto expected = rowsOf(damaged, table, spanCount + 10);
+        const auto repaired = rowsOf(data, table);
+        EXPECT_EQ(repaired.size(), expected.size()) << t;
+        for (const auto &[key, row] : expected) {
+            const auto it = repaired.find(key);
+            if (it == repaired.end())
+                ADD_FAILURE() << t << " row " << key << " is readable but was not kept";
+            else
+                EXPECT_EQ(it->second, row) << t << " row " << key;
+        }
+        kept += qint64(expected.size());
+    }
+    EXPECT_EQ(result.recordsKept, kept);
+    EXPECT_LT(kept, 2 * spanCount + 1); // the test damaged something
+}
+
+TEST_F(MaintenanceTest, RepairSaysWhatItKeptAndNeverOverwritesAnEarlierDamagedCopy)
+{
+    QString first;
+    for (const QString &expectedCopy : {data + QStringLiteral(".danneggiato"),
+                                        data + QStringLiteral(".danneggiato.2")}) {
+        const int pages = int(readAll(data).size() / 4096);
+        overwritePages(data, pages / 2, pages / 2);
+        const QByteArray damagedBytes = readAll(data);
+        const auto result = maintenance::repair(data);
+        ASSERT_TRUE(result.damaged);
+        EXPECT_EQ(result.damagedCopy, expectedCopy);
+        EXPECT_EQ(readAll(result.damagedCopy), damagedBytes);
+        if (first.isEmpty())
+            first = result.damagedCopy;
+
+        const QString text = maintenance::describe(result);
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Riparazione completata."))) << qPrintable(text);
+        EXPECT_TRUE(text.contains(expectedCopy)) << qPrintable(text);
+        ASSERT_EQ(result.keptPerTable.size(), 4u);
+        for (const auto &[table, count] : result.keptPerTable)
+            EXPECT_TRUE(text.contains(QStringLiteral("%1 %2").arg(table).arg(count))) << qPrintable(text);
+        EXPECT_EQ(result.keptPerTable[2].first, u"Campate");
+        EXPECT_EQ(result.keptPerTable[2].second, count(QStringLiteral("Campate")));
+    }
+    EXPECT_TRUE(QFile::exists(first)); // the first copy is still there
+    EXPECT_EQ(maintenance::describe(maintenance::repair(data)),
+              u"Riparazione completata: il database è integro, non c'era nulla da riparare.");
 }
 
 } // namespace

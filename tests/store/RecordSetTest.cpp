@@ -2,6 +2,7 @@
 #include "store/Database.h"
 #include "store/RecordSet.h"
 #include "store/SqliteUtil.h"
+#include "support/HeldLock.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -275,6 +276,125 @@ TEST_F(RecordSetTest, TransactionStoresAllOrNothing)
         t.commit();
     }
     EXPECT_EQ(raw(QStringLiteral("SELECT Descrizione FROM Cantiere")).toString(), u"tenuto");
+}
+
+TEST_F(RecordSetTest, AFailedUpdateLeavesNothingBehindToBeStoredLater)
+{
+    addSite(QStringLiteral("Alfa"));
+    addSite(QStringLiteral("Beta"));
+    const QString path = dir.filePath(QStringLiteral("Dati.db"));
+    RecordSet rs;
+    rs.setDatabase(db.get());
+    rs.open(QStringLiteral("Cantiere"));
+    QSignalSpy changed(&rs, &RecordSet::recordChanged);
+
+    {
+        test::HeldLock lock(path, test::HeldLock::Kind::Reserved);
+        ASSERT_TRUE(lock.held());
+        // A command's edit: refused with the reason in Italian, then forgotten.
+        rs.edit();
+        rs.setField(u"Descrizione", QStringLiteral("comando"));
+        try {
+            rs.update();
+            ADD_FAILURE() << "stored under a lock";
+        } catch (const Error &e) {
+            EXPECT_TRUE(e.message().startsWith(
+                QStringLiteral("Il file dati è occupato da un altro programma: riprovare")))
+                << qPrintable(e.message());
+        }
+        EXPECT_FALSE(rs.editing());
+        EXPECT_EQ(rs.field(u"Descrizione"), u"Alfa");
+        EXPECT_GE(changed.count(), 2); // the grid showed the edit, then the stored value again
+
+        // A failed insert leaves the set as it was, ready for the next command.
+        rs.addNew();
+        rs.setField(u"Descrizione", QStringLiteral("nuovo"));
+        EXPECT_THROW(rs.update(), Error);
+        EXPECT_FALSE(rs.editing());
+        EXPECT_EQ(rs.recordCount(), 2);
+        EXPECT_EQ(rs.field(u"Descrizione"), u"Alfa");
+
+        // What a person typed stays until it can be stored.
+        rs.setField(u"Descrizione", QStringLiteral("digitato"));
+        EXPECT_THROW(rs.moveNext(), Error);
+        EXPECT_EQ(rs.absolutePosition(), 0);
+        EXPECT_EQ(rs.field(u"Descrizione"), u"digitato");
+    }
+    // Once the file is free again, only the typed value reaches it.
+    rs.moveNext();
+    rs.requery();
+    rs.close();
+    EXPECT_EQ(raw(QStringLiteral("SELECT group_concat(Descrizione, ',') FROM Cantiere")).toString(),
+              u"digitato,Beta");
+    rs.open(QStringLiteral("Cantiere"));
+    rs.addNew();
+    rs.update();
+    EXPECT_EQ(rs.recordCount(), 3);
+}
+
+TEST_F(RecordSetTest, AnUndoneTransactionPutsEverySetBackAsItWas)
+{
+    for (const char *name : {"uno", "due", "tre"})
+        addSite(QString::fromLatin1(name));
+    RecordSet sites, scratch;
+    sites.setDatabase(db.get());
+    scratch.setDatabase(db.get());
+    sites.open(QStringLiteral("Cantiere"));
+    sites.moveNext();
+    sites.setField(u"Descrizione", QStringLiteral("due, digitato")); // typed, not yet stored
+    scratch.open(QStringLiteral("Cantiere"));
+    QSignalSpy reset(&sites, &RecordSet::recordsReset);
+    QSignalSpy moved(&sites, &RecordSet::currentChanged);
+    {
+        Transaction t(*db);
+        sites.requery(); // stores the typed name inside the transaction
+        sites.edit();
+        sites.setField(u"Descrizione", QStringLiteral("comando"));
+        sites.update();
+        sites.addNew();
+        sites.update();
+        sites.moveLast();
+        scratch.deleteCurrent();
+        EXPECT_EQ(raw(QStringLiteral("SELECT count(*) FROM Cantiere")).toInt(), 3);
+    } // no commit
+    EXPECT_GE(reset.count(), 1);
+    EXPECT_GE(moved.count(), 1);
+    EXPECT_EQ(sites.recordCount(), 3);
+    EXPECT_EQ(sites.absolutePosition(), 1);
+    EXPECT_EQ(sites.field(u"Descrizione"), u"due, digitato"); // still pending
+    EXPECT_EQ(scratch.recordCount(), 3);
+    EXPECT_EQ(scratch.field(u"Descrizione"), u"uno");
+    EXPECT_EQ(raw(QStringLiteral("SELECT group_concat(Descrizione, ',') FROM Cantiere")).toString(),
+              u"uno,due,tre");
+    // Leaving the record stores what was typed, and nothing of the command.
+    sites.moveNext();
+    scratch.close();
+    EXPECT_EQ(raw(QStringLiteral("SELECT group_concat(Descrizione, ',') FROM Cantiere")).toString(),
+              u"uno,due, digitato,tre");
+}
+
+TEST_F(RecordSetTest, TextsSortByTheRegionalCollationWhateverTheirAccentsAndCase)
+{
+    const QStringList stored = {QStringLiteral("zeta"), QStringLiteral("Èmilia"),
+                                QStringLiteral("émilia bassa"), QStringLiteral("alfa"),
+                                QStringLiteral("Bologna"), QStringLiteral("être")};
+    for (const QString &name : stored)
+        addSite(name);
+    const QStringList sorted = {QStringLiteral("alfa"), QStringLiteral("Bologna"),
+                                QStringLiteral("Èmilia"), QStringLiteral("émilia bassa"),
+                                QStringLiteral("être"), QStringLiteral("zeta")};
+    // The C locale (the tests' default) sorts as Italian does.
+    for (const QLocale &locale : {QLocale::c(), QLocale(QLocale::Italian, QLocale::Italy)}) {
+        QLocale::setDefault(locale);
+        auto other = Database::open(dir.filePath(QStringLiteral("Dati.db")));
+        RecordSet rs;
+        rs.setDatabase(other.get());
+        rs.open(QStringLiteral("Select * from Cantiere order by Descrizione"));
+        QStringList names;
+        for (; !rs.eof(); rs.moveNext())
+            names << rs.field(u"Descrizione");
+        EXPECT_EQ(names, sorted) << qPrintable(locale.name());
+    }
 }
 
 } // namespace
