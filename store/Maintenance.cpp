@@ -96,8 +96,22 @@ qint64 salvageTable(sqlite3 *from, sqlite3 *to, const TableDef &t)
 {
     constexpr qint64 kMin = std::numeric_limits<qint64>::min();
     constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+    // An older file lacks the fields added since: only those it has are
+    // read (the fresh file gives the others empty).
+    QStringList present;
+    {
+        sqlite3_stmt *info = nullptr;
+        const QByteArray name = t.name.toUtf8();
+        if (sqlite3_prepare_v2(from, "SELECT name FROM pragma_table_info(?1)", -1, &info, nullptr) == SQLITE_OK &&
+            sqlite3_bind_text(info, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT) == SQLITE_OK)
+            while (sqlite3_step(info) == SQLITE_ROW)
+                present << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(info, 0))).toLower();
+        sqlite3_finalize(info);
+    }
     QStringList cols, marks;
     for (const FieldDef &f : t.fields) {
+        if (!present.isEmpty() && !present.contains(f.name.toLower()))
+            continue;
         cols << schema::quoted(f.name);
         marks << QStringLiteral("?");
     }
@@ -144,7 +158,7 @@ qint64 salvageTable(sqlite3 *from, sqlite3 *to, const TableDef &t)
             const qint64 key = sqlite3_column_int64(scan, 0);
             insert.reset();
             insert.bind(1, key);
-            for (int i = 0; i < int(t.fields.size()); ++i)
+            for (int i = 0; i < int(cols.size()); ++i)
                 sqlite3_bind_value(insert.handle(), i + 2, sqlite3_column_value(scan, i + 1));
             try {
                 insert.step();

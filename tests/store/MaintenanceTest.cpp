@@ -1,10 +1,12 @@
 #include "app/Error.h"
 #include "store/Database.h"
 #include "store/Maintenance.h"
+#include "store/Schema.h"
 #include "store/RecordSet.h"
 #include "store/SqliteUtil.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <map>
@@ -178,6 +180,45 @@ TEST_F(MaintenanceTest, RepairKeepsTheReadableRecordsOfADamagedFile)
     auto db = Database::open(data);
     sqlite::Statement s(db->handle(),
                         QStringLiteral("SELECT count(*) FROM Campate WHERE Luce <> CampataN * 0.5 OR ID_Velbo <> 1"));
+    ASSERT_TRUE(s.step());
+    EXPECT_EQ(s.column(0).toInt(), 0);
+}
+
+TEST_F(MaintenanceTest, RepairOfAnOlderFileKeepsItsReadableRecords)
+{
+    // A damaged file written before the G2 and Q loads existed: the salvage
+    // reads the fields it has and the repaired file has them all.
+    QFile::remove(data);
+    {
+        sqlite3 *raw = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(data).constData(), &raw), SQLITE_OK);
+        QString sql = QStringLiteral(
+            "CREATE TABLE Cantiere (ID INTEGER PRIMARY KEY AUTOINCREMENT, Descrizione TEXT);"
+            "CREATE TABLE Velbo (ID INTEGER PRIMARY KEY AUTOINCREMENT, ID_Cantiere INTEGER, Descrizione TEXT,"
+            " ModElast REAL, SistemaMis INTEGER);"
+            "CREATE TABLE Campate (ID INTEGER PRIMARY KEY AUTOINCREMENT, ID_Cantiere INTEGER, ID_Velbo INTEGER,"
+            " CampataN INTEGER, Luce REAL, \"Larg-anima\" REAL, \"Alt-totale\" REAL, \"Sporg-ala\" REAL,"
+            " \"Spess-ala\" REAL, Carico REAL, X1 REAL, x2 REAL);"
+            "CREATE TABLE Appoggio (ID_Cantiere INTEGER, ID_Velbo INTEGER, NumAppoggio INTEGER, Momento REAL,"
+            " PosX REAL, PosY REAL);"
+            "INSERT INTO Cantiere VALUES (1, 'Vecchio'); INSERT INTO Velbo VALUES (1, 1, 'Trave', 25000, 2);"
+            "WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < 3000)"
+            " INSERT INTO Campate (ID_Cantiere, ID_Velbo, CampataN, Luce, Carico) SELECT 1, 1, k, k * 0.5, 10 FROM n;");
+        sqlite::exec(raw, sql);
+        sqlite3_close(raw);
+    }
+    const int pages = int(QFileInfo(data).size() / 4096);
+    overwritePages(data, pages / 2, pages / 2 + 1);
+    ASSERT_FALSE(maintenance::isIntact(data));
+    const auto result = maintenance::repair(data);
+    EXPECT_TRUE(result.damaged);
+    EXPECT_TRUE(maintenance::isIntact(data));
+    const int kept = count(QStringLiteral("Campate"));
+    EXPECT_GT(kept, 2500);
+    EXPECT_LT(kept, 3000);
+    auto db = Database::open(data);
+    EXPECT_TRUE(schema::missingFields(db->handle()).isEmpty());
+    sqlite::Statement s(db->handle(), QStringLiteral("SELECT count(*) FROM Campate WHERE Luce <> CampataN * 0.5"));
     ASSERT_TRUE(s.step());
     EXPECT_EQ(s.column(0).toInt(), 0);
 }
