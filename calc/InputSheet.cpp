@@ -12,7 +12,7 @@ InputSheet::InputSheet()
 {
     const QString spanHeaders[SpanColumns] = {
         u"Campata"_s, u"Luce (m)"_s, u"Larghezza anima (cm)"_s, u"Altezza totale (cm)"_s,
-        u"Sporgenza ala (cm)"_s, u"Spessore ala (cm)"_s, u"Carico"_s};
+        u"Sporgenza ala (cm)"_s, u"Spessore ala (cm)"_s, u"Carico"_s, u"G2"_s, u"Q"_s};
     for (int c = 0; c < SpanColumns; ++c)
         m_spans.setText(0, c, spanHeaders[c]);
     m_supports.setText(0, SupportNumber, u"Appoggio n."_s);
@@ -34,6 +34,11 @@ BeamModel InputSheet::readBack(const QLocale &locale) const
     beam.spanCount = wholeCode(leadingNumber(m_spanCount));
     beam.unitSystem = wholeCode(leadingNumber(m_unitSystem));
     beam.modulus = readMeasure(m_modulus, locale);
+    double *factors[] = {&beam.factors.gammaG1, &beam.factors.gammaG1Fav, &beam.factors.gammaG2,
+                         &beam.factors.gammaG2Fav, &beam.factors.gammaQ, &beam.factors.gammaQFav};
+    for (qsizetype i = 0; i < 6; ++i)
+        if (const auto v = parseMeasure(m_factors.value(i), locale))
+            *factors[i] = *v;
 
     beam.spans.reserve(m_spans.rows() - 1);
     for (int r = 1; r < m_spans.rows(); ++r) {
@@ -46,6 +51,8 @@ BeamModel InputSheet::readBack(const QLocale &locale) const
         span.flangeOverhang = measure(SpanFlangeOverhang);
         span.flangeThickness = measure(SpanFlangeThickness);
         span.load = measure(SpanLoad);
+        span.loadG2 = measure(SpanLoadG2);
+        span.loadQ = measure(SpanLoadQ);
         beam.spans.append(span);
     }
 

@@ -24,7 +24,7 @@ public:
     // number as stored before the calculation.
     enum SpanColumn {
         SpanNumber, SpanLength, SpanWebWidth, SpanTotalHeight,
-        SpanFlangeOverhang, SpanFlangeThickness, SpanLoad, SpanColumns
+        SpanFlangeOverhang, SpanFlangeThickness, SpanLoad, SpanLoadG2, SpanLoadQ, SpanColumns
     };
     enum SupportColumn { SupportNumber, SupportMoment, SupportColumns };
 
@@ -40,6 +40,10 @@ public:
     void setModulusText(const QString &text) { m_modulus = text; }
     QString unitSystemText() const { return m_unitSystem; }
     void setUnitSystemText(const QString &text) { m_unitSystem = text; }
+    // The six partial factors (G1, G1 favourable, G2, G2 favourable, Q, Q
+    // favourable); an empty or missing text stands for the code's value.
+    QStringList factorTexts() const { return m_factors; }
+    void setFactorTexts(const QStringList &texts) { m_factors = texts; }
 
     // Grid1: one row per span, columns as SpanColumn.
     TextGrid &grid1() { return m_spans; }
@@ -63,6 +67,7 @@ private:
     QString m_spanCount;
     QString m_modulus;
     QString m_unitSystem;
+    QStringList m_factors;
     TextGrid m_spans;
     TextGrid m_supports;
 };

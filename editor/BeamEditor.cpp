@@ -560,9 +560,14 @@ void BeamEditor::RunCalculation()
     ResultsWindow *results = m_workspace->resultsWindow(true);
     results->clearList();
     QString title;
+    QStringList factors;
     StepRunner()([&] { title = m_beam->field(u"Descrizione"); });
+    StepRunner()([&] {
+        for (const auto &f : partialfactors::kFields)
+            factors << m_beam->field(QStringView(f.name));
+    });
     InputSheet &sheet = m_workspace->inputSheet();
-    assembleSheet(sheet, m_records, SheetTexts{title, Text10(), Text9(), Text8()});
+    assembleSheet(sheet, m_records, SheetTexts{title, Text10(), Text9(), Text8(), factors});
     ResultsListing listing;
     const BeamModel model = sheet.readBack();
     listing.fill(model, solve(model));

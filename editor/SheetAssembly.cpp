@@ -14,6 +14,7 @@ void assembleSheet(InputSheet &sheet, BeamRecords &records, const SheetTexts &te
     sheet.setSpanCountText(texts.spanCount);
     sheet.setModulusText(texts.modulus);
     sheet.setUnitSystemText(texts.unitSystem);
+    sheet.setFactorTexts(texts.factors);
 
     RecordSet &spans = records.spans();
     RecordSet &supports = records.supports();
@@ -24,7 +25,7 @@ void assembleSheet(InputSheet &sheet, BeamRecords &records, const SheetTexts &te
             QStringList cells;
             step([&] {
                 for (const char16_t *f : {u"CampataN", u"Luce", u"Larg-anima", u"Alt-totale",
-                                          u"Sporg-ala", u"Spess-ala", u"Carico"})
+                                          u"Sporg-ala", u"Spess-ala", u"Carico", u"CaricoG2", u"CaricoQ"})
                     cells << spans.field(QStringView(f));
                 sheet.grid1().appendRow(cells.join(u'\t'));
             });

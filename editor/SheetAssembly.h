@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace velbo {
 
@@ -18,6 +19,7 @@ struct SheetTexts
     QString spanCount;  // Text10
     QString modulus;    // Text9
     QString unitSystem; // Text8
+    QStringList factors; // the beam's six partial factors, as stored
 };
 
 void assembleSheet(InputSheet &sheet, BeamRecords &records, const SheetTexts &texts);

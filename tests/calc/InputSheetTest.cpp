@@ -38,6 +38,8 @@ TEST_P(SpanRowReadBack, EachCellIsReadOnItsOwn)
     EXPECT_EQ(s.flangeOverhang, c.expected.flangeOverhang);
     EXPECT_EQ(s.flangeThickness, c.expected.flangeThickness);
     EXPECT_EQ(s.load, c.expected.load);
+    EXPECT_EQ(s.loadG2, c.expected.loadG2);
+    EXPECT_EQ(s.loadQ, c.expected.loadQ);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cells, SpanRowReadBack, ::testing::Values(
@@ -46,7 +48,8 @@ INSTANTIATE_TEST_SUITE_P(Cells, SpanRowReadBack, ::testing::Values(
     SpanRowCase{"UnreadableCellSparesTheOthers", u"9\t5,25\tabc\t50\t20\t1x\t-3", true, {9, 5.25, 0, 50, 20, 0, -3}},
     SpanRowCase{"NonFiniteTextsAreZero", u"1\tnan\tinf\t1e999\t-inf\t2\t4", false, {1, 0, 0, 0, 0, 2, 4}},
     SpanRowCase{"BlanksAroundANumber", u" 2 \t 5.127 \t30\t50\t0\t0\t 0.5", false, {2, 5.127, 30, 50, 0, 0, 0.5}},
-    SpanRowCase{"ShortRowLeavesZeros", u"4\t6", false, {4, 6, 0, 0, 0, 0, 0}}),
+    SpanRowCase{"ShortRowLeavesZeros", u"4\t6", false, {4, 6, 0, 0, 0, 0, 0}},
+    SpanRowCase{"LoadsG2AndQ", u"1\t5\t30\t50\t0\t0\t10\t2,5\t3.5", true, {1, 5, 30, 50, 0, 0, 10, 2.5, 3.5}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct TextCellCase
@@ -100,17 +103,17 @@ TEST(InputSheet, SupportRowsAreNodesByPosition)
 TEST(InputSheet, ResetCutsBackToTheHeaderRows)
 {
     const QStringList spanHeaders = {u"Campata"_s, u"Luce (m)"_s, u"Larghezza anima (cm)"_s,
-        u"Altezza totale (cm)"_s, u"Sporgenza ala (cm)"_s, u"Spessore ala (cm)"_s, u"Carico"_s};
+        u"Altezza totale (cm)"_s, u"Sporgenza ala (cm)"_s, u"Spessore ala (cm)"_s, u"Carico"_s, u"G2"_s, u"Q"_s};
     InputSheet sheet;
     sheet.grid1().appendRow(u"1\t5\t30\t50\t0\t0\t10");
     sheet.grid2().appendRow(u"1\t0");
     sheet.grid2().setCols(5);
     sheet.reset();
     EXPECT_EQ(sheet.grid1().rows(), 1);
-    EXPECT_EQ(sheet.grid1().cols(), 7);
+    EXPECT_EQ(sheet.grid1().cols(), 9);
     EXPECT_EQ(sheet.grid2().rows(), 1);
     EXPECT_EQ(sheet.grid2().cols(), 2);
-    for (int c = 0; c < 7; ++c)
+    for (int c = 0; c < 9; ++c)
         EXPECT_EQ(sheet.grid1().text(0, c), spanHeaders[c]);
     EXPECT_EQ(sheet.grid2().text(0, 0), u"Appoggio n.");
     EXPECT_EQ(sheet.grid2().text(0, 1), u"KNm");
@@ -118,6 +121,20 @@ TEST(InputSheet, ResetCutsBackToTheHeaderRows)
     const BeamModel empty = sheet.readBack(C);
     EXPECT_TRUE(empty.spans.isEmpty());
     EXPECT_TRUE(empty.supportMoments.isEmpty());
+}
+
+TEST(InputSheet, PartialFactorsReadBackWithTheCodeValuesForEmptyTexts)
+{
+    InputSheet sheet;
+    EXPECT_EQ(sheet.readBack(C).factors.gammaQ, 1.5); // none given
+    sheet.setFactorTexts({u"1,35"_s, QString(), u"1.4"_s, u""_s, u"1,6"_s, u"0"_s});
+    const PartialFactors f = sheet.readBack(IT).factors;
+    EXPECT_EQ(f.gammaG1, 1.35);
+    EXPECT_EQ(f.gammaG1Fav, 1.0);
+    EXPECT_EQ(f.gammaG2, 1.4);
+    EXPECT_EQ(f.gammaG2Fav, 0.8);
+    EXPECT_EQ(f.gammaQ, 1.6);
+    EXPECT_EQ(f.gammaQFav, 0.0);
 }
 
 } // namespace
