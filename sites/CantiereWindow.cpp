@@ -5,6 +5,7 @@
 #include "app/Hourglass.h"
 #include "app/Numbers.h"
 #include "app/Paths.h"
+#include "app/Version.h"
 #include "app/Prompter.h"
 #include "app/StepRunner.h"
 #include "app/Twips.h"
@@ -17,6 +18,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -215,6 +217,7 @@ void CantiereWindow::buildMenus()
     QMenu *help = menuBar()->addMenu(QStringLiteral("?"));
     help->setObjectName(QStringLiteral("mnuAiuto"));
     command(help, "mnuDimostrativo", QStringLiteral("Dimostrativo"), [this] { startDemonstration(); });
+    command(help, "mnuInformazioni", QStringLiteral("Informazioni su Velbo"), [this] { showAbout(); });
 }
 
 void CantiereWindow::createSets()
@@ -454,6 +457,17 @@ void CantiereWindow::configurePrinterDriver()
 }
 
 void CantiereWindow::startDemonstration() { utilities::startDemonstration(paths::programFolder()); }
+
+void CantiereWindow::showAbout()
+{
+    Prompter::instance().inform(
+        QStringLiteral("Velbo %1\n"
+                       "Programma d'Ingegneria strutturale per la risoluzione di travi continue.\n\n"
+                       "Licenza: software proprietario, uso riservato ai titolari di licenza.\n\n"
+                       "File dati: %2")
+            .arg(QStringLiteral(VELBO_VERSION), QDir::toNativeSeparators(paths::dataFile())),
+        QStringLiteral("Informazioni su Velbo"));
+}
 
 void CantiereWindow::closeEvent(QCloseEvent *event)
 {

@@ -59,6 +59,7 @@ public:
     void emptyDatabase();
     void configurePrinterDriver();
     void startDemonstration();
+    void showAbout();
 
     // Events of the grids.
     void siteCellChanged();

@@ -1,5 +1,6 @@
 #include "app/DataGrid.h"
 #include "app/Paths.h"
+#include "app/Version.h"
 #include "app/Workspace.h"
 #include "sites/CantiereWindow.h"
 #include "store/Database.h"
@@ -326,6 +327,18 @@ TEST_F(MainWindowTest, UtilityMenuSaysTheOperationIsDone)
     action("mnuDriver")->trigger();
     EXPECT_EQ(prompter.messages, QStringList{QStringLiteral("Operazione eseguita")});
     EXPECT_EQ(prompter.titles.last(), u"Velbo");
+}
+
+TEST_F(MainWindowTest, AboutShowsTheVersionTheLicenceAndTheDataFile)
+{
+    start();
+    action("mnuInformazioni")->trigger();
+    ASSERT_EQ(prompter.messages.size(), 1);
+    const QString text = prompter.messages[0];
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Velbo " VELBO_VERSION "\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"Licenza:"));
+    EXPECT_TRUE(text.contains(paths::dataFile())) << text.toStdString();
+    EXPECT_EQ(prompter.titles.last(), u"Informazioni su Velbo");
 }
 
 } // namespace
