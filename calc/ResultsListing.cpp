@@ -107,7 +107,7 @@ void ResultsListing::fill(const BeamModel &beam, const BeamResults &results, con
     loads.setRows(1);
     loads.setText(0, 1, u"Carico ("_s + units.load + u')');
     for (int i = 1; i <= n; ++i)
-        loads.appendRow(QStringList{QString::number(i), number(beam.span(i).load, units.smallMask)});
+        loads.appendRow(QStringList{QString::number(i), number(beam.span(i).characteristicLoad(), units.smallMask)});
 
     TextGrid &moments = m_grids[2];
     moments.setRows(1);

@@ -8,7 +8,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QScrollArea>
 #include <QTableView>
+#include <QVBoxLayout>
 #include <QToolButton>
 
 namespace velbo {
@@ -62,10 +64,22 @@ ResultsWindow::ResultsWindow(QWidget *parent)
     setObjectName(u"List"_s);
     setWindowTitle(QString());
     resize(toPixels(12120), toPixels(9100));
+    // Every control stands on one content page, at its place in twips; the
+    // page scrolls when the window is smaller than it.
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(u"scorrimento"_s);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_content = new QWidget;
+    m_content->setObjectName(u"contenuto"_s);
+    m_scroll->setWidget(m_content);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_scroll);
     createButtons();
     createList();
     createWarnings();
     createTables();
+    createDesign();
     showListing();
 }
 
@@ -74,6 +88,8 @@ ResultsWindow::~ResultsWindow()
     // The tables outlive the listing they show (children go with the QWidget
     // base): let them show nothing while they are taken down.
     for (TextGridModel *model : m_models)
+        model->setGrid(nullptr);
+    for (TextGridModel *model : m_designModels)
         model->setGrid(nullptr);
 }
 
@@ -89,7 +105,7 @@ void ResultsWindow::createButtons()
     QToolButton *made[4] = {};
     for (int i = 0; i < 4; ++i) {
         const Button &b = buttons[i];
-        auto *button = new QToolButton(this);
+        auto *button = new QToolButton(m_content);
         button->setObjectName(QString::fromUtf16(b.name));
         button->setIcon(b.icon);
         const QRect r = placeOf(b.place.x(), b.place.y(), b.place.width(), b.place.height());
@@ -106,7 +122,7 @@ void ResultsWindow::createButtons()
 
 void ResultsWindow::createList()
 {
-    m_list = new QListWidget(this);
+    m_list = new QListWidget(m_content);
     m_list->setObjectName(u"List1"_s);
     // The hypotheses line their values up in columns: a fixed-pitch face.
     QFont font(u"Courier New"_s);
@@ -119,7 +135,7 @@ void ResultsWindow::createList()
 
 void ResultsWindow::createWarnings()
 {
-    m_warnings = new QLabel(this);
+    m_warnings = new QLabel(m_content);
     m_warnings->setObjectName(u"Avvisi"_s);
     QPalette palette = m_warnings->palette();
     palette.setColor(QPalette::WindowText, QColor(192, 0, 0));
@@ -132,7 +148,7 @@ void ResultsWindow::createWarnings()
 void ResultsWindow::createTables()
 {
     for (int i = 0; i < 5; ++i) {
-        auto *title = new QLabel(ResultsListing::gridTitle(i + 1), this);
+        auto *title = new QLabel(ResultsListing::gridTitle(i + 1), m_content);
         title->setObjectName(u"Label%1"_s.arg(i + 1));
         title->setFont(windowFont(true));
         QPalette palette = title->palette();
@@ -144,19 +160,46 @@ void ResultsWindow::createTables()
         model->setGrid(&m_listing.grid(i + 1));
         m_models[i] = model;
 
-        auto *table = new QTableView(this);
-        table->setObjectName(u"Grid%1"_s.arg(i + 1));
-        table->setFont(windowFont(false));
-        table->setModel(model);
-        table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        table->setSelectionMode(QAbstractItemView::SingleSelection);
-        table->verticalHeader()->hide();
-        table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-        table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 4);
-        table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-        table->horizontalHeader()->setHighlightSections(false);
-        table->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
+        QTableView *table = makeTable(u"Grid%1"_s.arg(i + 1), model);
         m_tables[i] = table;
+    }
+}
+
+QTableView *ResultsWindow::makeTable(const QString &name, TextGridModel *model)
+{
+    auto *table = new QTableView(m_content);
+    table->setObjectName(name);
+    table->setFont(windowFont(false));
+    table->setModel(model);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->verticalHeader()->hide();
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 4);
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table->horizontalHeader()->setHighlightSections(false);
+    table->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
+    return table;
+}
+
+void ResultsWindow::createDesign()
+{
+    m_designHeader = new QLabel(m_content);
+    m_designHeader->setObjectName(u"Intestazione"_s);
+    m_designHeader->setFont(windowFont(false));
+    m_designHeader->setTextFormat(Qt::PlainText);
+    for (int i = 0; i < 3; ++i) {
+        auto *title = new QLabel(DesignListing::gridTitle(i + 1), m_content);
+        title->setObjectName(u"Label%1"_s.arg(i + 6));
+        title->setFont(windowFont(true));
+        QPalette palette = title->palette();
+        palette.setColor(QPalette::WindowText, QColor(0, 0, 255));
+        title->setPalette(palette);
+        m_designTitles[i] = title;
+        auto *model = new TextGridModel(this);
+        model->setGrid(&m_design.grid(i + 1));
+        m_designModels[i] = model;
+        m_designTables[i] = makeTable(u"Grid%1"_s.arg(i + 6), model);
     }
 }
 
@@ -173,6 +216,14 @@ void ResultsWindow::showListing()
     }
     // The row-kind markers are for the report, not for the eye.
     m_tables[4]->setColumnHidden(ResultsListing::MarkerColumn, true);
+    m_designHeader->setText(m_design.header().join(u'\n'));
+    for (int i = 0; i < 3; ++i) {
+        m_designModels[i]->reload();
+        const TextGrid &grid = m_design.grid(i + 1);
+        for (int c = 0; c < grid.cols(); ++c)
+            m_designTables[i]->setColumnWidth(c, toPixels(std::max(grid.colWidth(c), 0)));
+        fitHeader(m_designTables[i], grid);
+    }
     m_warnings->setText(m_listing.warnings().join(u'\n'));
     m_warnings->setVisible(!m_listing.warnings().isEmpty());
     placeControls();
@@ -192,11 +243,44 @@ void ResultsWindow::placeControls()
         m_titles[i]->setGeometry(placeOf(t.x(), t.y(), t.width(), t.height()).translated(0, shift));
         m_tables[i]->setGeometry(placeOf(g.x(), g.y(), g.width(), g.height()).translated(0, shift));
     }
+
+    // The design values follow, each table as tall as its rows (the long
+    // envelope within a bound, scrolling inside).
+    int y = m_tables[4]->geometry().bottom() + toPixels(240);
+    const int left = toPixels(120), width = toPixels(11760);
+    const bool shown = !m_design.header().isEmpty();
+    m_designHeader->setVisible(shown);
+    m_designHeader->setGeometry(left, y, width, int(m_design.header().size()) * m_designHeader->fontMetrics().lineSpacing() + 4);
+    if (shown)
+        y = m_designHeader->geometry().bottom() + toPixels(120);
+    const int limits[3] = {toPixels(3000), toPixels(3000), toPixels(6000)};
+    for (int i = 0; i < 3; ++i) {
+        m_designTitles[i]->setVisible(shown);
+        m_designTables[i]->setVisible(shown);
+        if (!shown)
+            continue;
+        m_designTitles[i]->setGeometry(left, y, width, toPixels(255));
+        y += toPixels(255);
+        QTableView *table = m_designTables[i];
+        const int rows = m_design.grid(i + 1).rows() - 1;
+        const int wanted = table->horizontalHeader()->height() + rows * table->verticalHeader()->defaultSectionSize() + 4;
+        table->setGeometry(left, y, width, std::min(wanted, limits[i]));
+        y = table->geometry().bottom() + toPixels(180);
+    }
+    m_content->resize(toPixels(12120), std::max(y, toPixels(9100)));
 }
 
 void ResultsWindow::fill(const ResultsListing &listing)
 {
     m_listing = listing;
+    m_design = DesignListing();
+    showListing();
+}
+
+void ResultsWindow::fill(const ResultsListing &listing, const DesignListing &design)
+{
+    m_listing = listing;
+    m_design = design;
     showListing();
 }
 

@@ -8,14 +8,21 @@
 // results carry warnings they are shown above the tables, which move down to
 // make room.  The close button closes the window; the print, preview and
 // diagram buttons only emit their signals, for the commands that own them.
+//
+// Below the five tables stand the design values (DesignListing): a header
+// with the site, the beam, the date, the units, the modulus and the partial
+// factors, then the reactions, the span maxima and the SLU envelope.  The
+// whole content scrolls when the window is smaller than it.
 #pragma once
 
+#include "calc/DesignListing.h"
 #include "calc/ResultsListing.h"
 
 #include <QWidget>
 
 class QLabel;
 class QListWidget;
+class QScrollArea;
 class QTableView;
 class QToolButton;
 
@@ -32,10 +39,13 @@ public:
 
     // Shows the listing, replacing what the window showed before.
     void fill(const ResultsListing &listing);
+    // The same with the design values of that calculation.
+    void fill(const ResultsListing &listing, const DesignListing &design);
     // Empties the list of hypotheses (the start of a calculation does it).
     void clearList();
     // What the window shows, for the report.
     const ResultsListing &listing() const { return m_listing; }
+    const DesignListing &designListing() const { return m_design; }
 
     // Shows the window maximised, in front of the others.
     void showResults();
@@ -50,10 +60,19 @@ private:
     void createList();
     void createTables();
     void createWarnings();
+    void createDesign();
+    QTableView *makeTable(const QString &name, TextGridModel *model);
     void showListing();
     void placeControls();
 
     ResultsListing m_listing;
+    DesignListing m_design;
+    QScrollArea *m_scroll = nullptr;
+    QWidget *m_content = nullptr;
+    QLabel *m_designHeader = nullptr;
+    QLabel *m_designTitles[3] = {};
+    QTableView *m_designTables[3] = {};
+    TextGridModel *m_designModels[3] = {};
     QToolButton *m_close = nullptr;
     QListWidget *m_list = nullptr;
     QLabel *m_warnings = nullptr;

@@ -12,7 +12,8 @@ QMetaObject::Connection installPageNumbers(PrintDocument &document)
     return QObject::connect(doc, &PrintDocument::pageStarted, doc, [doc] {
         doc->setCurrentX(9500);
         doc->setCurrentY(500);
-        doc->writeParagraph(u"Pagina "_s + QString::number(doc->pageNumber()));
+        doc->writeParagraph(u"Pagina "_s + QString::number(doc->pageNumber()) + u" di "_s +
+                            QChar(PrintDocument::PageCountMark));
     });
 }
 

@@ -337,6 +337,8 @@ void PrintDocument::writeParagraph(const QString &text)
     m_y += height;
 }
 
+int PrintDocument::rowHeight() const { return m_style.lineHeight() + 2 * RowPadding; }
+
 void PrintDocument::addTableRow(const QString &format, const QString &body)
 {
     record([format, body](PrintDocument &d) { d.addTableRow(format, body); });
@@ -463,7 +465,13 @@ void PrintDocument::paintPage(QPainter &painter, int page, const QRectF &target)
                 fontOf = &op.style;
             }
             painter.setPen(op.style.colour);
-            painter.drawText(QRectF(op.rect), op.flags, op.text);
+            if (op.text.contains(QChar(PageCountMark))) {
+                QString text = op.text;
+                painter.drawText(QRectF(op.rect), op.flags,
+                                 text.replace(QChar(PageCountMark), QString::number(pageCount())));
+            } else {
+                painter.drawText(QRectF(op.rect), op.flags, op.text);
+            }
             break;
         case DrawOp::Line:
             painter.setPen(QPen(op.style.colour, PenWidth));

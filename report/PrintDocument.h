@@ -117,6 +117,9 @@ public:
     // two lines, which makes the row taller (CellFitter); the HTML export
     // keeps it as it was given.
     void addTableRow(const QString &format, const QString &body);
+    // The height a table row of one line takes in the present style, so that
+    // a composer can keep a block of rows on one page.
+    int rowHeight() const;
 
     // The rectangle the next picture fills, by its corners:
     // QRect(QPoint(x1, y1), QPoint(x2, y2)), in either order.  Read back
@@ -150,6 +153,11 @@ public:
     void setExportFile(const QString &path) { m_exportFile = path; }
     QString exportError() const { return m_exportError; }
     QString html() const { return m_html.html(); }
+
+    // A text written with this mark shows the document's page count in its
+    // place when painted ("Pagina 3 di " + mark reads "Pagina 3 di 9"): the
+    // count is known only once the document is complete.
+    static constexpr char16_t PageCountMark = u'\xE000';
 
     // --- output ---------------------------------------------------------------
     // Paints page `page` (1-based) so that the whole sheet fills `target`, in

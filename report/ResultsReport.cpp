@@ -1,9 +1,11 @@
 #include "report/ResultsReport.h"
 
+#include "calc/DesignListing.h"
 #include "calc/ResultsListing.h"
 #include "report/PrintDocument.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace velbo {
 
@@ -79,13 +81,61 @@ void sideTable(PrintDocument &doc, int left, End top, const QString &heading, co
     dataRows(doc, grid, dataFormat);
 }
 
+// A design table: its title and heading row, then its rows in blocks of
+// `block` rows that never split over two pages; a page that a block starts
+// repeats the heading row.
+void designTable(PrintDocument &doc, const QString &heading, const TextGrid &grid, const QString &headingFormat,
+                 const QString &dataFormat, int block)
+{
+    const QString headings = body(grid, 0, grid.cols());
+    const int rows = grid.rows() - 1;
+    auto room = [&](int count) { return doc.currentY() + count * doc.rowHeight() <= doc.bottomLimit(); };
+    // The title, the heading and the first block stay together.
+    if (!room(std::min(block, rows) + 3))
+        doc.newPage();
+    title(doc, heading);
+    doc.addTableRow(headingFormat, headings);
+    for (int first = 1; first <= rows; first += block) {
+        const int count = std::min(block, rows - first + 1);
+        if (!room(count)) {
+            doc.newPage();
+            doc.addTableRow(headingFormat, headings);
+        }
+        for (int r = first; r < first + count; ++r)
+            doc.addTableRow(dataFormat, body(grid, r, grid.cols()));
+    }
+}
+
+// Column formats of the design tables, from the listing's widths.
+QString designFormat(const TextGrid &grid, QChar align)
+{
+    QStringList cells;
+    for (int c = 0; c < grid.cols(); ++c)
+        cells << (c == 0 ? QString() : u"+"_s) + (c == 0 ? u"^"_s : QString(align)) + QString::number(grid.colWidth(c));
+    return cells.join(u'|') + u';';
+}
+
+void designSection(PrintDocument &doc, const DesignListing &design)
+{
+    doc.setFontSize(8);
+    for (int g = 1; g <= 3; ++g) {
+        const TextGrid &grid = design.grid(g);
+        doc.writeParagraph(QString());
+        designTable(doc, DesignListing::gridTitle(g), grid, designFormat(grid, u'^'), designFormat(grid, u'>'),
+                    g == 3 ? DesignListing::EnvelopeRowsPerSpan : 1);
+        doc.setFontSize(8);
+    }
+    doc.setFontSize(10);
+}
+
 } // namespace
 
 namespace {
 
 // The tables stand side by side by reading back where each one ended, so
 // the report is composed afresh, not replayed, on another paper.
-void buildResultsReport(PrintDocument &doc, const QString &beamTitle, const ResultsListing &listing)
+void buildResultsReport(PrintDocument &doc, const QString &beamTitle, const ResultsListing &listing,
+                        const DesignListing *design)
 {
     doc.startDocument();
     doc.setFontSize(10);
@@ -96,6 +146,15 @@ void buildResultsReport(PrintDocument &doc, const QString &beamTitle, const Resu
     doc.writeParagraph(beamTitle);
     doc.writeParagraph(QString());
     doc.writeParagraph(u"RISULTATI DI CALCOLO"_s);
+    if (design && !design->header().isEmpty()) {
+        doc.setFontBold(false);
+        doc.setFontSize(9);
+        doc.writeParagraph(QString());
+        for (const QString &line : design->header())
+            doc.writeParagraph(line);
+        doc.setFontSize(10);
+        doc.setFontBold(true);
+    }
     if (!listing.warnings().isEmpty()) {
         const QColor colour = doc.textColor();
         doc.setTextColor(WarningColour);
@@ -162,15 +221,23 @@ void buildResultsReport(PrintDocument &doc, const QString &beamTitle, const Resu
         else
             doc.addTableRow(ForceData, body(forces, r, ResultsListing::MarkerColumn));
     }
+    if (design && design->computed())
+        designSection(doc, *design);
 
     doc.endDocument();
 }
 
 } // namespace
 
-bool composeResultsReport(PrintDocument &doc, const QString &beamTitle, const ResultsListing &listing)
+bool composeResultsReport(PrintDocument &doc, const QString &beamTitle, const ResultsListing &listing,
+                          const DesignListing *design)
 {
-    return doc.compose([beamTitle, listing](PrintDocument &d) { buildResultsReport(d, beamTitle, listing); });
+    std::optional<DesignListing> kept;
+    if (design)
+        kept = *design;
+    return doc.compose([beamTitle, listing, kept](PrintDocument &d) {
+        buildResultsReport(d, beamTitle, listing, kept ? &*kept : nullptr);
+    });
 }
 
 } // namespace velbo

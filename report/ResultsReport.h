@@ -13,14 +13,18 @@
 namespace velbo {
 
 class PrintDocument;
+class DesignListing;
 class ResultsListing;
 
 // Replaces the document with the report of `listing` under `title`, and ends
 // it (which writes the document's export file, when it has one).  Warnings
 // that the calculation left are printed under the report's heading.  False
 // when the export file could not be written; the document is complete all
-// the same and document.exportError() says why.
+// the same and document.exportError() says why.  With `design`, its header
+// follows the heading and its reactions, span maxima and SLU envelope follow
+// the internal forces, a span's block of the envelope never split over two
+// pages and the heading row repeated on every page a table goes on to.
 bool composeResultsReport(PrintDocument &document, const QString &title,
-                          const ResultsListing &listing);
+                          const ResultsListing &listing, const DesignListing *design = nullptr);
 
 } // namespace velbo

@@ -61,7 +61,7 @@ TEST(DiagramReport, PutsBothPicturesInTheirFramesUnderTheirCaptions)
     for (const QString &line : pages[0].split(u'\n'))
         if (!line.trimmed().isEmpty())
             lines << line.simplified();
-    EXPECT_EQ(lines, (QStringList{u"Pagina 1"_s, b.title,
+    EXPECT_EQ(lines, (QStringList{u"Pagina 1 di 1"_s, b.title,
                                   u"GRAFICIZZAZIONE DEL MOMENTO E TAGLIO RELATIVI AI RISULTATI DI CALCOLO"_s,
                                   u"Diagramma del Momento"_s, u"Diagramma del Taglio"_s}));
 
@@ -122,7 +122,7 @@ TEST(DiagramReport, WarningsStandUnderTheHeadingAboveThePictures)
     for (const QString &line : pages[0].split(u'\n'))
         if (!line.trimmed().isEmpty())
             lines << line.simplified();
-    EXPECT_EQ(lines, (QStringList{u"Pagina 1"_s, b.title,
+    EXPECT_EQ(lines, (QStringList{u"Pagina 1 di 1"_s, b.title,
                                   u"GRAFICIZZAZIONE DEL MOMENTO E TAGLIO RELATIVI AI RISULTATI DI CALCOLO"_s,
                                   warnings[0], u"Diagramma del Momento"_s, u"Diagramma del Taglio"_s}));
 

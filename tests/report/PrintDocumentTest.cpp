@@ -215,8 +215,13 @@ TEST(PrintDocumentPdf, BreaksPagesBeforeTheBottomMarginAndNumbersEveryPage)
         for (qsizetype k = 0; k < page.words.size(); ++k) {
             const PdfWord &w = page.words[k];
             EXPECT_LE(w.box.bottom(), bottom + 0.5) << w.text.toStdString() << " on page " << i + 1;
-            if (&w == label || (k > 0 && &page.words[k - 1] == label)) {
-                numbered = numbered || w.text == QString::number(i + 1);
+            // "Pagina n di N": the label and the three words after it.
+            const auto fromLabel = &w - label;
+            if (fromLabel >= 0 && fromLabel <= 3) {
+                if (fromLabel == 1)
+                    numbered = numbered || w.text == QString::number(i + 1);
+                if (fromLabel == 3)
+                    EXPECT_EQ(w.text, QString::number(pages.size())) << "page " << i + 1;
                 continue;
             }
             firstContent = std::min(firstContent, w.box.top());

@@ -50,7 +50,7 @@ QStringList pdfLines(const QString &pdf)
 // the three side-by-side tables read across, row by row.
 QStringList expectedLines(const QString &title, const ResultsListing &listing)
 {
-    QStringList lines{u"Pagina 1"_s, title, u"RISULTATI DI CALCOLO"_s};
+    QStringList lines{u"Pagina 1 di 1"_s, title, u"RISULTATI DI CALCOLO"_s};
     lines << listing.warnings();
     for (const QString &line : listing.list1()) {
         if (!line.trimmed().isEmpty())

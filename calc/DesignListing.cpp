@@ -1,0 +1,131 @@
+#include "calc/DesignListing.h"
+
+#include "app/Numbers.h"
+
+namespace velbo {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct DesignUnits
+{
+    QString system, modulus, moment, force;
+};
+
+DesignUnits designUnitsOf(int unitSystem)
+{
+    if (unitSystem == UnitSystem::Technical)
+        return {u"tecnico"_s, u"kg/cm2"_s, u"tm"_s, u"t"_s};
+    return {u"internazionale"_s, u"N/mm2"_s, u"kNm"_s, u"kN"_s};
+}
+
+void setRow(TextGrid &grid, int row, const QStringList &cells)
+{
+    for (int c = 0; c < cells.size() && c < grid.cols(); ++c)
+        grid.setText(row, c, cells[c]);
+}
+
+} // namespace
+
+DesignListing::DesignListing() : m_grids{TextGrid(4), TextGrid(10), TextGrid(6)}
+{
+    const int widths[][10] = {{1000, 1750, 1750, 1750},
+                              {1000, 1450, 800, 1200, 800, 900, 1450, 800, 1450, 800},
+                              {1000, 1000, 1750, 1750, 1750, 1750}};
+    for (int g = 0; g < 3; ++g)
+        for (int c = 0; c < m_grids[g].cols(); ++c)
+            m_grids[g].setColWidth(c, widths[g][c]);
+}
+
+QString DesignListing::gridTitle(int n)
+{
+    switch (n) {
+    case 1: return u"REAZIONI VINCOLARI"_s;
+    case 2: return u"MASSIMI IN CAMPATA"_s;
+    case 3: return u"INVILUPPO SLU"_s;
+    }
+    return {};
+}
+
+void DesignListing::fill(const BeamModel &beam, const DesignResults &design, const QString &site,
+                         const QDate &date, const QLocale &locale)
+{
+    const DesignUnits u = designUnitsOf(beam.unitSystem);
+    auto number = [&](double value, int decimals = 2) { return formatFixed(value, decimals, locale); };
+    auto factor = [&](double value) { return formatNumber(value, locale); };
+    const PartialFactors &f = beam.factors;
+    m_computed = design.computed;
+
+    m_header = {u"Cantiere: "_s + site,
+                u"Trave: "_s + beam.title,
+                u"Data: "_s + locale.toString(date, u"dd/MM/yyyy"_s),
+                u"Sistema di misura: "_s + u.system + u" (momenti "_s + u.moment + u", forze "_s + u.force + u')',
+                u"Modulo elastico: "_s + formatNumber(beam.modulus, locale) + u' ' + u.modulus,
+                u"Coefficienti parziali SLU (sfavorevole / favorevole): G1 "_s + factor(f.gammaG1) + u" / "_s +
+                    factor(f.gammaG1Fav) + u"; G2 "_s + factor(f.gammaG2) + u" / "_s + factor(f.gammaG2Fav) +
+                    u"; Q "_s + factor(f.gammaQ) + u" / "_s + factor(f.gammaQFav)};
+
+    const QString m = u" ("_s + u.moment + u')', v = u" ("_s + u.force + u')';
+    TextGrid &reactions = m_grids[0];
+    reactions.setRows(1);
+    setRow(reactions, 0, {u"Appoggio"_s, u"R car."_s + v, u"R SLU max"_s + v, u"R SLU min"_s + v});
+    TextGrid &maxima = m_grids[1];
+    maxima.setRows(1);
+    setRow(maxima, 0, {u"Campata"_s, u"M max"_s + m, u"x (m)"_s, u"f max (mm)"_s, u"x (m)"_s, u"L/f"_s,
+                       u"M SLU max"_s + m, u"x (m)"_s, u"M SLU min"_s + m, u"x (m)"_s});
+    TextGrid &envelope = m_grids[2];
+    envelope.setRows(1);
+    setRow(envelope, 0, {u"Campata"_s, u"x (m)"_s, u"M max"_s + m, u"M min"_s + m, u"V max"_s + v,
+                         u"V min"_s + v});
+    if (!design.computed)
+        return;
+
+    for (qsizetype k = 0; k < design.reactions.size(); ++k)
+        reactions.appendRow(QStringList{QString::number(k + 1), number(design.reactions[k]),
+                                        number(design.ultimate.reactionsMax.value(k)),
+                                        number(design.ultimate.reactionsMin.value(k))});
+    for (qsizetype i = 0; i < design.spans.size(); ++i) {
+        const CharacteristicSpan &c = design.spans[i];
+        const UltimateSpan &uls = design.ultimate.spans[i];
+        const bool deflects = c.maxDeflection.value > 0;
+        maxima.appendRow(QStringList{
+            QString::number(i + 1), number(c.maxMoment.value), number(c.maxMoment.x),
+            number(c.maxDeflection.value), deflects ? number(c.maxDeflection.x) : u"-"_s,
+            c.spanOverDeflection > 0 ? number(c.spanOverDeflection, 0) : u"-"_s, number(uls.maxMoment.value),
+            number(uls.maxMoment.x), number(uls.minMoment.value), number(uls.minMoment.x)});
+        for (int j = 0; j < EnvelopeStationCount; ++j) {
+            const EnvelopeStation &s = uls.stations[size_t(j)];
+            envelope.appendRow(QStringList{j == 0 ? QString::number(i + 1) : QString(), number(s.x),
+                                           number(s.momentMax), number(s.momentMin), number(s.shearMax),
+                                           number(s.shearMin)});
+        }
+    }
+}
+
+QString DesignListing::plainText() const
+{
+    QString out;
+    for (const QString &line : m_header)
+        out += line + u'\n';
+    for (int g = 1; g <= 3; ++g) {
+        const TextGrid &table = grid(g);
+        out += u'\n' + gridTitle(g) + u'\n';
+        QList<qsizetype> widths(table.cols(), 0);
+        for (int r = 0; r < table.rows(); ++r)
+            for (int c = 0; c < table.cols(); ++c)
+                widths[c] = std::max(widths[c], table.text(r, c).size());
+        for (int r = 0; r < table.rows(); ++r) {
+            QString line;
+            for (int c = 0; c < table.cols(); ++c)
+                line += (c == 0 ? table.text(r, c).leftJustified(widths[c])
+                                : u"  "_s + table.text(r, c).rightJustified(widths[c]));
+            while (line.endsWith(u' '))
+                line.chop(1);
+            out += line + u'\n';
+        }
+    }
+    return out;
+}
+
+} // namespace velbo
