@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QFont>
+
 namespace velbo {
 
 namespace {
@@ -23,7 +25,7 @@ inline void put(double &target, double value)
         target = value;
 }
 
-enum class Kind { Moment, Shear };
+enum class Kind { Moment, Shear, Deflection };
 
 struct SpanForces
 {
@@ -39,12 +41,27 @@ SpanForces forcesOf(const BeamModel &beam, const BeamResults &results, int i)
 {
     const SpanEntry span = beam.span(i + 1);
     const SpanResults &r = results.spans[i];
-    SpanForces f{span.length, span.load, r.momentLeft, r.momentRight, r.shearLeft, 0};
+    SpanForces f{span.length, span.characteristicLoad(), r.momentLeft, r.momentRight, r.shearLeft, 0};
     put(f.shearRight, f.shearLeft - f.load * f.length);
     return f;
 }
 
-BeamDiagram diagram(const BeamModel &beam, const BeamResults &results, Kind kind)
+// Downward deflection (m) of a span at x, from its end rotations, its load
+// and its flexural stiffness E'.I.
+double deflectionAt(double x, double length, double thetaLeft, double thetaRight, double load, double EI)
+{
+    if (length <= 0)
+        return 0;
+    const double xi = x / length;
+    double w = 0;
+    put(w, length * (thetaLeft * (xi - 2 * xi * xi + xi * xi * xi) + thetaRight * (xi * xi * xi - xi * xi)));
+    if (EI > 0)
+        put(w, w + load * std::pow(length, 4) * xi * xi * (1 - xi) * (1 - xi) / (24 * EI));
+    return w;
+}
+
+BeamDiagram diagram(const BeamModel &beam, const BeamResults &results, Kind kind,
+                    const DesignResults *design = nullptr, const QLocale &locale = QLocale())
 {
     BeamDiagram d;
     d.warnings = results.warnings;
@@ -62,6 +79,8 @@ BeamDiagram diagram(const BeamModel &beam, const BeamResults &results, Kind kind
             double simple = 0;
             put(simple, s.load * (s.length * s.length) / 8);
             peak = std::max({peak, std::abs(s.momentLeft), std::abs(s.momentRight), std::abs(simple)});
+        } else if (kind == Kind::Deflection) {
+            // The curve itself sets the scale (below).
         } else {
             peak = std::max({peak, std::abs(s.shearLeft), std::abs(s.shearRight)});
         }
@@ -71,7 +90,7 @@ BeamDiagram diagram(const BeamModel &beam, const BeamResults &results, Kind kind
     // fails and the range stays 0 until it is raised to the peak.
     if (kind == Kind::Moment)
         put(d.range, peak * d.totalLength / d.longestSpan * 0.16 / 0.212);
-    else
+    else if (kind == Kind::Shear)
         put(d.range, 2 * peak * d.totalLength / d.longestSpan * 0.16 / 0.212);
     if (d.range < peak)
         d.range = peak;
@@ -80,8 +99,24 @@ BeamDiagram diagram(const BeamModel &beam, const BeamResults &results, Kind kind
         d.curve.reserve(kind == Kind::Moment ? 22 * n + 2 : 2 * n + 2);
         d.curve.append(QPointF(1, 0));
         double x = 1;
+        int i = 0;
         for (const SpanForces &s : spans) {
-            if (kind == Kind::Moment) {
+            if (kind == Kind::Deflection) {
+                const double EI = results.effectiveModulus * results.spans[i].inertia;
+                const double a = results.rotation.value(i), b = results.rotation.value(i + 1);
+                for (int j = 0; j <= 20; ++j) {
+                    double at = 0;
+                    put(at, j * s.length / 20);
+                    d.curve.append(QPointF(x + at, -1000 * deflectionAt(at, s.length, a, b, s.load, EI)));
+                }
+                if (design && design->computed && i < design->spans.size()) {
+                    const Extreme &f = design->spans[i].maxDeflection;
+                    if (f.value > 0) {
+                        d.marks.append(QLineF(x + f.x, 0, x + f.x, -f.value));
+                        d.markTexts.append(QStringLiteral("f = %1 mm").arg(locale.toString(f.value, 'f', 2)));
+                    }
+                }
+            } else if (kind == Kind::Moment) {
                 d.curve.append(QPointF(x, -s.momentLeft));
                 for (int j = 1; j <= 20; ++j) {
                     double at = 0, moment = 0;
@@ -93,15 +128,29 @@ BeamDiagram diagram(const BeamModel &beam, const BeamResults &results, Kind kind
                 d.curve.append(QPointF(x, s.shearLeft));
                 d.curve.append(QPointF(x + s.length, s.shearRight));
             }
+            if (design && design->computed && kind != Kind::Deflection && i < design->ultimate.spans.size()) {
+                for (const EnvelopeStation &e : design->ultimate.spans[i].stations) {
+                    if (kind == Kind::Moment) {
+                        d.envelopeMax.append(QPointF(x + e.x, -e.momentMax));
+                        d.envelopeMin.append(QPointF(x + e.x, -e.momentMin));
+                    } else {
+                        d.envelopeMax.append(QPointF(x + e.x, e.shearMax));
+                        d.envelopeMin.append(QPointF(x + e.x, e.shearMin));
+                    }
+                }
+            }
             put(x, x + s.length);
+            ++i;
         }
         d.curve.append(QPointF(1 + d.totalLength, 0));
         d.axis = QLineF(1, 0, 1 + d.totalLength, 0);
     }
 
     double extent = 0;
-    for (const QPointF &p : std::as_const(d.curve))
-        extent = std::max(extent, std::abs(p.y()));
+    for (const QPolygonF *line : {&d.curve, &d.envelopeMax, &d.envelopeMin})
+        for (const QPointF &p : *line)
+            if (std::isfinite(p.y()))
+                extent = std::max(extent, std::abs(p.y()));
     d.pictureRange = std::max(d.range, extent * FitMargin / (Shown / 2));
     if (d.pictureRange == 0 || !std::isfinite(d.pictureRange))
         d.pictureRange = 1;
@@ -135,6 +184,22 @@ BeamDiagram shearDiagram(const BeamModel &beam, const BeamResults &results)
     return diagram(beam, results, Kind::Shear);
 }
 
+BeamDiagram momentDiagram(const BeamModel &beam, const BeamResults &results, const DesignResults &design)
+{
+    return diagram(beam, results, Kind::Moment, &design);
+}
+
+BeamDiagram shearDiagram(const BeamModel &beam, const BeamResults &results, const DesignResults &design)
+{
+    return diagram(beam, results, Kind::Shear, &design);
+}
+
+BeamDiagram deflectionDiagram(const BeamModel &beam, const BeamResults &results, const DesignResults &design,
+                              const QLocale &locale)
+{
+    return diagram(beam, results, Kind::Deflection, &design, locale);
+}
+
 BeamDiagram momentDiagram(const BeamModel &beam) { return momentDiagram(beam, solve(beam)); }
 
 BeamDiagram shearDiagram(const BeamModel &beam) { return shearDiagram(beam, solve(beam)); }
@@ -148,6 +213,29 @@ void drawDiagram(UserPicture &picture, const BeamDiagram &diagram, const QColor 
         picture.setPenColor(DiagramCurveColor);
         picture.moveTo(diagram.curve.front());
         picture.lineTo(diagram.curve.mid(1));
+    }
+    picture.setPenColor(DiagramEnvelopeColor);
+    for (const QPolygonF *envelope : {&diagram.envelopeMax, &diagram.envelopeMin}) {
+        if (envelope->isEmpty())
+            continue;
+        picture.moveTo(envelope->front());
+        picture.lineTo(envelope->mid(1));
+    }
+    QFont small(QStringLiteral("DejaVu Sans"));
+    small.setPixelSize(11);
+    for (qsizetype k = 0; k < diagram.marks.size(); ++k) {
+        const QLineF &mark = diagram.marks[k];
+        picture.line(mark.p1(), mark.p2());
+        picture.drawText(QPointF(mark.x2(), mark.y2()), diagram.markTexts.value(k), small);
+    }
+    if (!diagram.envelopeMax.isEmpty()) {
+        // The legend, top left: which colour is which.
+        const double top = diagram.scale.top;
+        const double line = picture.textSize(QStringLiteral("M"), small).height();
+        picture.setPenColor(DiagramCurveColor);
+        picture.drawText(QPointF(0.1, top), QStringLiteral("— caratteristica"), small);
+        picture.setPenColor(DiagramEnvelopeColor);
+        picture.drawText(QPointF(0.1, top - line), QStringLiteral("— inviluppo SLU (max, min)"), small);
     }
     picture.setPenColor(axisColour);
     if (!diagram.axis.isNull())

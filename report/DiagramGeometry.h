@@ -28,11 +28,13 @@
 
 #include "calc/BeamModel.h"
 #include "calc/BeamResults.h"
+#include "calc/DesignResults.h"
 #include "report/UserPicture.h"
 
 #include <QColor>
 #include <QLineF>
 #include <QList>
+#include <QLocale>
 #include <QPolygonF>
 #include <QStringList>
 
@@ -55,6 +57,15 @@ struct BeamDiagram
     QList<QPolygonF> supports;
     // The calculation's warnings, as the results window shows them.
     QStringList warnings;
+    // The SLU envelope of the same quantity, its largest and its smallest
+    // value at the 21 stations of every span, drawn like the curve (the
+    // moment with its sign reversed); empty when there is none.
+    QPolygonF envelopeMax;
+    QPolygonF envelopeMin;
+    // The deflected shape only: at each span's largest downward deflection
+    // a mark from the axis to the curve, and its text ("f = 4,25 mm").
+    QList<QLineF> marks;
+    QStringList markTexts;
 };
 
 // The diagrams of `beam`, solving it.  Never throws.
@@ -64,8 +75,19 @@ BeamDiagram shearDiagram(const BeamModel &beam);
 BeamDiagram momentDiagram(const BeamModel &beam, const BeamResults &results);
 BeamDiagram shearDiagram(const BeamModel &beam, const BeamResults &results);
 
-// The curve's colour.
+// With the SLU envelope of `design` as well (when it was computed); the
+// range takes in the envelope so that it fits too.
+BeamDiagram momentDiagram(const BeamModel &beam, const BeamResults &results, const DesignResults &design);
+BeamDiagram shearDiagram(const BeamModel &beam, const BeamResults &results, const DesignResults &design);
+// The deflected shape of the characteristic calculation, in mm, downward
+// deflections drawn downwards, at 21 points of every span, with each span's
+// largest downward deflection marked; texts use `locale`.
+BeamDiagram deflectionDiagram(const BeamModel &beam, const BeamResults &results, const DesignResults &design,
+                              const QLocale &locale = QLocale());
+
+// The curve's colour, and the envelope's.
 inline const QColor DiagramCurveColor{255, 0, 0};
+inline const QColor DiagramEnvelopeColor{0, 0, 255};
 
 // Replaces what the picture shows with the diagram: the picture is cleared,
 // takes the diagram's scale, and gets the curve in red and then the axis and
