@@ -4,7 +4,10 @@
 // Units are those the engineer typed: lengths in metres, section dimensions in
 // centimetres, the modulus in kg/cm^2 (unit system 1) or N/mm^2 (system 2),
 // loads in t/m or kN/m, moments in tm or kNm.  Nothing is converted or
-// rounded here.  The solver takes spanCount as the number of spans; a span or
+// rounded here.  Each span carries three uniform loads: the structural
+// permanent load G1, the other permanent load G2 and the variable load Q; the
+// solver's characteristic calculation takes their sum, and the design
+// envelopes (calc/Design.h) take each with its partial factors.  The solver takes spanCount as the number of spans; a span or
 // a node that the lists do not reach counts as all zeros.
 #pragma once
 
@@ -40,7 +43,32 @@ struct SpanEntry
     double totalHeight = 0;     // cm
     double flangeOverhang = 0;  // cm, each side; 0 for a rectangle
     double flangeThickness = 0; // cm; 0 for a rectangle
-    double load = 0;            // t/m or kN/m, positive downwards
+    double load = 0;            // G1, structural permanent: t/m or kN/m, positive downwards
+    double loadG2 = 0;          // G2, other permanent: same unit and sign
+    double loadQ = 0;           // Q, variable: same unit and sign
+
+    // G1 + G2 + Q, the load of the characteristic calculation.  A span
+    // without G2 and Q gives its G1 as it is, -0 included, so that such a
+    // beam computes to the very same bits as one that knows only G1.
+    double characteristicLoad() const
+    {
+        return loadG2 == 0 && loadQ == 0 ? load : load + loadG2 + loadQ;
+    }
+};
+
+// Partial factors of the ultimate limit state, each load with the factor
+// that makes it unfavourable and the one that makes it favourable.  The
+// defaults are the Italian building code's (NTC 2018, STR).  Nothing checks
+// that the unfavourable factor is the larger: the envelopes take whichever
+// of the two gives the extreme value.
+struct PartialFactors
+{
+    double gammaG1 = 1.3;
+    double gammaG1Fav = 1.0;
+    double gammaG2 = 1.5;
+    double gammaG2Fav = 0.8;
+    double gammaQ = 1.5;
+    double gammaQFav = 0.0;
 };
 
 struct BeamModel
@@ -51,6 +79,7 @@ struct BeamModel
     int unitSystem = 0;
     QList<SpanEntry> spans;         // span i at index i - 1
     QList<double> supportMoments;   // node k at index k - 1; positive clockwise
+    PartialFactors factors;         // of the ultimate-limit-state envelope
 
     // Span i (1-based); all zeros beyond the list.
     SpanEntry span(int i) const
