@@ -1,0 +1,103 @@
+// DesignResults: what the design checks need of one beam beyond the
+// characteristic calculation of BeamResults: the support reactions, each
+// span's largest moment and deflection, and the envelopes of the ultimate
+// limit state (SLU) and of the characteristic serviceability combination
+// (SLE rara).  calc/Design.h computes them.
+//
+// Units: x in metres from the start of its span; moments, shears and
+// reactions in the force unit of the beam's unit system (t or kN, tm or kNm);
+// deflections in millimetres.  Signs as in BeamResults: bending moments
+// sagging positive, shear V = dM/dx, reactions positive upwards, deflections
+// positive downwards.  Every number is finite.
+//
+// The envelopes range over every arrangement of the loads: G1 on the whole
+// beam with one factor (unfavourable or favourable), G2 likewise with its own
+// choice, and Q on each span independently with its unfavourable or
+// favourable factor (SLU: PartialFactors; SLE rara: 1 for G1 and G2, 1 or 0
+// for Q).  The moments applied at the supports act as typed in every
+// arrangement.  Each value of an envelope is the exact extreme over all those
+// arrangements, to the rounding of doubles.
+#pragma once
+
+#include <QList>
+#include <array>
+
+namespace velbo {
+
+// Stations of the envelopes: x = j.L/20, j = 0..20, so that the six stations
+// of BeamResults (j = 0, 4, ..., 20) are among them at the very same abscissae.
+inline constexpr int EnvelopeStationCount = 21;
+
+// Where along a span an extreme value occurs, and the value.
+struct Extreme
+{
+    double x = 0;
+    double value = 0;
+};
+
+// The envelope at one station.  A station on a support (the first and the
+// last) carries the span's own end shear, not the next span's.
+struct EnvelopeStation
+{
+    double x = 0;
+    double momentMax = 0;
+    double momentMin = 0;
+    double shearMax = 0;
+    double shearMin = 0;
+};
+
+// The characteristic calculation (G1 + G2 + Q on every span), per span.
+struct CharacteristicSpan
+{
+    Extreme maxMoment;          // largest M(x) over the whole span, at its exact place
+    // Largest downward deflection (mm), elastic with the span's inertia and
+    // the effective modulus.  A span that nowhere deflects downwards has 0 at
+    // x = 0.
+    Extreme maxDeflection;
+    // L/f, the span over its largest downward deflection; 0 when there is
+    // none (f <= 0), for "no value".
+    double spanOverDeflection = 0;
+};
+
+struct UltimateSpan
+{
+    std::array<EnvelopeStation, EnvelopeStationCount> stations{};
+    Extreme maxMoment;  // largest moment of the envelope over the whole span
+    Extreme minMoment;  // smallest (most hogging) moment over the whole span
+};
+
+struct ServiceSpan
+{
+    std::array<EnvelopeStation, EnvelopeStationCount> stations{};
+    Extreme maxDeflection; // largest downward deflection over the whole span (mm); 0 at x = 0 when none
+};
+
+// Node k at index k - 1 (n + 1 nodes); span i at index i - 1.
+struct UltimateEnvelope
+{
+    QList<double> reactionsMax;
+    QList<double> reactionsMin;
+    QList<UltimateSpan> spans;
+};
+
+struct ServiceEnvelope
+{
+    QList<double> reactionsMax;
+    QList<double> reactionsMin;
+    QList<ServiceSpan> spans;
+};
+
+struct DesignResults
+{
+    // False when the characteristic calculation carried warnings (a step
+    // could not be made, or the input is suspect): the lists then have
+    // their full sizes and every value is 0.  The warnings themselves are in
+    // BeamResults; nothing is added here.
+    bool computed = false;
+    QList<double> reactions;            // characteristic, node k at index k - 1
+    QList<CharacteristicSpan> spans;    // span i at index i - 1
+    UltimateEnvelope ultimate;          // SLU
+    ServiceEnvelope service;            // SLE rara
+};
+
+} // namespace velbo
