@@ -80,15 +80,53 @@ QJsonArray list(const QJsonObject &object, const QString &field)
 // The fields a beam and a span may have: any other name is a typing error
 // that would otherwise count silently as a missing field.
 const QStringList BeamFields = {u"title"_s, u"unitSystem"_s, u"modulus"_s, u"spans"_s,
-                                u"supportMoments"_s};
-const QStringList SpanFields = {u"length"_s, u"webWidth"_s, u"totalHeight"_s,
-                                u"flangeOverhang"_s, u"flangeThickness"_s, u"load"_s};
+                                u"supportMoments"_s, u"factors"_s};
+const QStringList SpanFields = {u"length"_s, u"webWidth"_s, u"totalHeight"_s, u"flangeOverhang"_s,
+                                u"flangeThickness"_s, u"load"_s, u"loadG2"_s, u"loadQ"_s};
+const QStringList FactorFields = {u"G1"_s, u"G2"_s, u"Q"_s};
 
-void refuseUnknownFields(const QJsonObject &object, const QStringList &known, const QString &owner)
+// `prefix` names the object the fields are in ("factors."), for a field
+// inside an object of the beam.
+void refuseUnknownFields(const QJsonObject &object, const QStringList &known, const QString &owner,
+                         const QString &prefix = {})
 {
     for (auto it = object.begin(); it != object.end(); ++it)
         if (!known.contains(it.key()))
-            throw Error(owner + u"campo sconosciuto \"%1\""_s.arg(it.key()));
+            throw Error(owner + u"campo sconosciuto \"%1%2\""_s.arg(prefix, it.key()));
+}
+
+// The partial factors: each load's [unfavourable, favourable] pair, two
+// finite numbers; a load without a pair keeps the code's values.
+PartialFactors factorsFrom(const QJsonObject &root)
+{
+    PartialFactors factors;
+    const QJsonValue value = root.value(u"factors"_s);
+    if (value.isUndefined())
+        return factors;
+    if (!value.isObject())
+        throw Error(u"il campo \"factors\" deve essere un oggetto"_s);
+    const QJsonObject object = value.toObject();
+    refuseUnknownFields(object, FactorFields, {}, u"factors."_s);
+    const std::pair<const char16_t *, std::pair<double *, double *>> pairs[] = {
+        {u"G1", {&factors.gammaG1, &factors.gammaG1Fav}},
+        {u"G2", {&factors.gammaG2, &factors.gammaG2Fav}},
+        {u"Q", {&factors.gammaQ, &factors.gammaQFav}}};
+    for (const auto &[name, targets] : pairs) {
+        const QString field = QString::fromUtf16(name);
+        const QJsonValue pair = object.value(field);
+        if (pair.isUndefined())
+            continue;
+        const QJsonArray numbers = pair.toArray();
+        const bool valid = pair.isArray() && numbers.size() == 2 && numbers[0].isDouble()
+                           && numbers[1].isDouble() && std::isfinite(numbers[0].toDouble())
+                           && std::isfinite(numbers[1].toDouble());
+        if (!valid)
+            throw Error(u"il campo \"factors.%1\" deve essere un elenco di due numeri: "
+                        u"[sfavorevole, favorevole]"_s.arg(field));
+        *targets.first = numbers[0].toDouble();
+        *targets.second = numbers[1].toDouble();
+    }
+    return factors;
 }
 
 // QJsonDocument keeps only the last of two fields of the same name, so a
@@ -105,9 +143,9 @@ public:
     }
 
 private:
-    // Where a value stands: the beam object, its "spans" list, a span, or
-    // anywhere else (where the other checks refuse it anyway).
-    enum class Place { Beam, SpanList, Span, Other };
+    // Where a value stands: the beam object, its "spans" list, a span, its
+    // "factors", or anywhere else (where the other checks refuse it anyway).
+    enum class Place { Beam, SpanList, Span, Factors, Other };
 
     explicit RepeatedFields(const QByteArray &json)
         : m_at(json.constData()), m_end(json.constData() + json.size())
@@ -195,14 +233,20 @@ private:
         QStringList names;
         while (next() == '"') {
             const QString name = string();
-            if ((place == Place::Beam || place == Place::Span) && names.contains(name)) {
+            if ((place == Place::Beam || place == Place::Span || place == Place::Factors) && names.contains(name)) {
                 const QString owner = place == Place::Span ? u"campata %1: "_s.arg(index + 1) : QString();
-                throw Error(owner + u"il campo \"%1\" è ripetuto"_s.arg(name));
+                const QString prefix = place == Place::Factors ? u"factors."_s : QString();
+                throw Error(owner + u"il campo \"%1%2\" è ripetuto"_s.arg(prefix, name));
             }
             names << name;
             if (next() == ':')
                 ++m_at;
-            value(place == Place::Beam && name == u"spans" ? Place::SpanList : Place::Other, -1);
+            Place inner = Place::Other;
+            if (place == Place::Beam && name == u"spans")
+                inner = Place::SpanList;
+            else if (place == Place::Beam && name == u"factors")
+                inner = Place::Factors;
+            value(inner, -1);
             if (next() == ',')
                 ++m_at;
         }
@@ -263,6 +307,7 @@ BeamModel beamFromJson(const QByteArray &json)
         throw Error(u"il campo \"unitSystem\" deve valere 1 (sistema tecnico) o 2 (sistema internazionale)"_s);
     beam.unitSystem = int(code);
     beam.modulus = number(root, u"modulus"_s, {});
+    beam.factors = factorsFrom(root);
 
     const QJsonArray spans = list(root, u"spans"_s);
     beam.spans.reserve(spans.size());
@@ -280,6 +325,8 @@ BeamModel beamFromJson(const QByteArray &json)
         span.flangeOverhang = number(s, u"flangeOverhang"_s, owner);
         span.flangeThickness = number(s, u"flangeThickness"_s, owner);
         span.load = number(s, u"load"_s, owner);
+        span.loadG2 = number(s, u"loadG2"_s, owner);
+        span.loadQ = number(s, u"loadQ"_s, owner);
         beam.spans.append(span);
     }
     beam.spanCount = int(beam.spans.size());
@@ -295,44 +342,159 @@ BeamModel beamFromJson(const QByteArray &json)
     return beam;
 }
 
-QByteArray shortestNumber(double value)
+namespace {
+
+// The text of shortestNumber() written straight into `out`: the results of a
+// long beam hold hundreds of thousands of numbers.
+void appendNumber(QByteArray &out, double value)
 {
-    if (!std::isfinite(value))
-        return QByteArrayLiteral("0");
-    if (value == std::trunc(value) && std::fabs(value) < 0x1p53)
-        return QByteArray::number(qint64(value));
     char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-    return QByteArray(text, end - text);
+    char *end;
+    if (!std::isfinite(value))
+        end = std::to_chars(text, text + sizeof text, 0).ptr;
+    else if (value == std::trunc(value) && std::fabs(value) < 0x1p53)
+        end = std::to_chars(text, text + sizeof text, qint64(value)).ptr;
+    else
+        end = std::to_chars(text, text + sizeof text, value).ptr;
+    out.append(text, end - text);
 }
 
-QByteArray resultsToJson(const BeamResults &results)
+// {"x": x, "<name>": value}
+void appendExtreme(QByteArray &out, const char *name, const Extreme &extreme)
+{
+    out += "{\"x\": ";
+    appendNumber(out, extreme.x);
+    out += ", \"";
+    out += name;
+    out += "\": ";
+    appendNumber(out, extreme.value);
+    out += '}';
+}
+
+void appendList(QByteArray &out, const QList<double> &values)
+{
+    out += '[';
+    for (qsizetype k = 0; k < values.size(); ++k) {
+        if (k)
+            out += ", ";
+        appendNumber(out, values[k]);
+    }
+    out += ']';
+}
+
+void appendStations(QByteArray &out, const std::array<EnvelopeStation, EnvelopeStationCount> &stations)
+{
+    out += "{\"stations\": [";
+    for (int j = 0; j < EnvelopeStationCount; ++j) {
+        const EnvelopeStation &s = stations[size_t(j)];
+        out += j ? ", {\"x\": " : "{\"x\": ";
+        appendNumber(out, s.x);
+        out += ", \"momentMax\": ";
+        appendNumber(out, s.momentMax);
+        out += ", \"momentMin\": ";
+        appendNumber(out, s.momentMin);
+        out += ", \"shearMax\": ";
+        appendNumber(out, s.shearMax);
+        out += ", \"shearMin\": ";
+        appendNumber(out, s.shearMin);
+        out += '}';
+    }
+    out += ']';
+}
+
+void appendReactions(QByteArray &out, const QList<double> &largest, const QList<double> &smallest)
+{
+    out += "{\"reactionsMax\": ";
+    appendList(out, largest);
+    out += ", \"reactionsMin\": ";
+    appendList(out, smallest);
+    out += ", \"spans\": [";
+}
+
+void appendEnvelopes(QByteArray &out, const DesignResults &design)
+{
+    out += "\"envelope\": {\"uls\": ";
+    appendReactions(out, design.ultimate.reactionsMax, design.ultimate.reactionsMin);
+    for (qsizetype i = 0; i < design.ultimate.spans.size(); ++i) {
+        const UltimateSpan &s = design.ultimate.spans[i];
+        out += i ? ", " : "";
+        appendStations(out, s.stations);
+        out += ", \"maxMoment\": ";
+        appendExtreme(out, "moment", s.maxMoment);
+        out += ", \"minMoment\": ";
+        appendExtreme(out, "moment", s.minMoment);
+        out += '}';
+    }
+    out += "]}, \"sls\": ";
+    appendReactions(out, design.service.reactionsMax, design.service.reactionsMin);
+    for (qsizetype i = 0; i < design.service.spans.size(); ++i) {
+        const ServiceSpan &s = design.service.spans[i];
+        out += i ? ", " : "";
+        appendStations(out, s.stations);
+        out += ", \"maxDeflection\": ";
+        appendExtreme(out, "deflection", s.maxDeflection);
+        out += '}';
+    }
+    out += "]}}";
+}
+
+} // namespace
+
+QByteArray shortestNumber(double value)
+{
+    QByteArray text;
+    appendNumber(text, value);
+    return text;
+}
+
+QByteArray resultsToJson(const BeamResults &results, const DesignResults &design)
 {
     QByteArray out;
-    out.reserve(256 + results.spans.size() * 600);
-    out += "{\"effectiveModulus\": " + shortestNumber(results.effectiveModulus);
-    out += ", \"rotations\": [";
-    for (qsizetype k = 0; k < results.rotation.size(); ++k)
-        out += (k ? ", " : "") + shortestNumber(results.rotation[k]);
-    out += "], \"spans\": [";
+    out.reserve(256 + results.spans.size() * 600 + design.ultimate.spans.size() * 5000);
+    out += "{\"effectiveModulus\": ";
+    appendNumber(out, results.effectiveModulus);
+    out += ", \"rotations\": ";
+    appendList(out, results.rotation);
+    out += ", \"reactions\": ";
+    appendList(out, design.reactions);
+    out += ", \"spans\": [";
     for (qsizetype i = 0; i < results.spans.size(); ++i) {
         const SpanResults &s = results.spans[i];
         out += i ? ", " : "";
-        out += "{\"inertia\": " + shortestNumber(s.inertia);
-        out += ", \"stiffness\": " + shortestNumber(s.stiffness);
-        out += ", \"momentLeft\": " + shortestNumber(s.momentLeft);
-        out += ", \"momentRight\": " + shortestNumber(s.momentRight);
-        out += ", \"shearLeft\": " + shortestNumber(s.shearLeft);
+        out += "{\"inertia\": ";
+        appendNumber(out, s.inertia);
+        out += ", \"stiffness\": ";
+        appendNumber(out, s.stiffness);
+        out += ", \"momentLeft\": ";
+        appendNumber(out, s.momentLeft);
+        out += ", \"momentRight\": ";
+        appendNumber(out, s.momentRight);
+        out += ", \"shearLeft\": ";
+        appendNumber(out, s.shearLeft);
         out += ", \"stations\": [";
         for (int j = 0; j < StationCount; ++j) {
-            out += j ? ", " : "";
-            out += "{\"x\": " + shortestNumber(s.stationAbscissa[j]);
-            out += ", \"moment\": " + shortestNumber(s.stationMoment[j]);
-            out += ", \"shear\": " + shortestNumber(s.stationShear[j]) + '}';
+            out += j ? ", {\"x\": " : "{\"x\": ";
+            appendNumber(out, s.stationAbscissa[j]);
+            out += ", \"moment\": ";
+            appendNumber(out, s.stationMoment[j]);
+            out += ", \"shear\": ";
+            appendNumber(out, s.stationShear[j]);
+            out += '}';
         }
-        out += "]}";
+        out += ']';
+        // Design values made for other results (or none at all) leave the
+        // span without them rather than read past their end.
+        if (i < design.spans.size()) {
+            out += ", \"maxMoment\": ";
+            appendExtreme(out, "moment", design.spans[i].maxMoment);
+            out += ", \"maxDeflection\": ";
+            appendExtreme(out, "deflection", design.spans[i].maxDeflection);
+        }
+        out += '}';
     }
-    out += "], \"warnings\": [";
+    out += "], ";
+    appendEnvelopes(out, design);
+    out += ", \"warnings\": [";
     for (qsizetype w = 0; w < results.warnings.size(); ++w) {
         out += w ? ", " : "";
         appendString(out, results.warnings[w]);

@@ -163,7 +163,7 @@ bool sectionSteps(const SpanEntry &s, double E, SpanResults &r, Put &put, bool &
     ok &= put(r.topInertia, b * (h * h * h) / 3 + 2 * o * (t * t * t) / 3);
     ok &= put(r.inertia, r.topInertia - r.sectionArea * (r.centroidDepth * r.centroidDepth));
     ok &= put(r.stiffness, E * r.inertia / s.length);
-    ok &= put(r.fixedEndMoment, s.load * (s.length * s.length) / 12);
+    ok &= put(r.fixedEndMoment, s.characteristicLoad() * (s.length * s.length) / 12);
     return ok;
 }
 
@@ -197,7 +197,7 @@ void rowSteps(int j, int n, const SpanResults *spans, double appliedMoment,
 template <typename Put>
 bool forceSteps(const SpanEntry &s, double thetaLeft, double thetaRight, SpanResults &r, Put &put)
 {
-    const double q = s.load;
+    const double q = s.characteristicLoad();
     bool ok = put(r.momentLeft, -r.fixedEndMoment + r.stiffness * (4 * thetaLeft + 2 * thetaRight));
     ok &= put(r.momentRight, -(r.fixedEndMoment + r.stiffness * (2 * thetaLeft + 4 * thetaRight)));
     ok &= put(r.shearLeft, (r.momentRight - r.momentLeft) / s.length + q * s.length / 2);
@@ -296,7 +296,7 @@ void solve(const BeamModel &beam, BeamResults &out)
         Plain plain;
         bool zeroArea = false;
         sectionSteps(s, E, spans[i], plain, zeroArea);
-        if (plain.allFinite() && std::isfinite(s.length + s.load))
+        if (plain.allFinite() && std::isfinite(s.length + s.characteristicLoad()))
             continue;
         spans[i] = SpanResults{};
         faults.spanFailed(i, sectionSteps(s, E, spans[i], checked, zeroArea));
@@ -335,7 +335,7 @@ void solve(const BeamModel &beam, BeamResults &out)
         const SpanEntry &s = entry(i);
         Plain plain;
         forceSteps(s, R[i], R[i + 1], spans[i], plain);
-        if (plain.allFinite() && std::isfinite(s.length + s.load))
+        if (plain.allFinite() && std::isfinite(s.length + s.characteristicLoad()))
             continue;
         clearForces(spans[i]);
         faults.spanFailed(i, forceSteps(s, R[i], R[i + 1], spans[i], checked));

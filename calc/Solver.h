@@ -6,7 +6,8 @@
 // tridiagonal system, built and eliminated row by row without pivoting, then
 // solved back from the last node.  A step whose result would not be a finite
 // number (a division by zero, an overflow) is not made: its value stays 0 and
-// the results name the spans at fault.
+// the results name the spans at fault.  Every span carries its
+// characteristic load, G1 + G2 + Q; the partial factors are not used here.
 #pragma once
 
 #include "calc/BeamModel.h"

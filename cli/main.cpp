@@ -12,6 +12,7 @@
 #include "app/Paths.h"
 #include "app/Version.h"
 #include "calc/BeamJson.h"
+#include "calc/Design.h"
 #include "calc/ResultsListing.h"
 #include "calc/Solver.h"
 #include "cli/ReportOutput.h"
@@ -59,8 +60,10 @@ anche il rapporto di stampa dei risultati in HTML e in PDF.
 La trave in JSON:
   {"title": "Trave 1", "unitSystem": 2, "modulus": 25000,
    "spans": [{"length": 5, "webWidth": 30, "totalHeight": 50,
-              "flangeOverhang": 0, "flangeThickness": 0, "load": 10}, ...],
-   "supportMoments": [0, 0, ...]}
+              "flangeOverhang": 0, "flangeThickness": 0,
+              "load": 10, "loadG2": 2, "loadQ": 5}, ...],
+   "supportMoments": [0, 0, ...],
+   "factors": {"G1": [1.3, 1.0], "G2": [1.5, 0.8], "Q": [1.5, 0]}}
 unitSystem è obbligatorio; un altro campo numerico mancante vale 0. Un
 campo di nome sconosciuto o ripetuto nello stesso oggetto è un errore. I nodi
 oltre la fine di supportMoments hanno momento 0; i valori oltre l'ultimo nodo
@@ -69,16 +72,65 @@ unitSystem 1: sistema tecnico (modulo kg/cm², carichi t/m, momenti tm);
 unitSystem 2: sistema internazionale (N/mm², kN/m, kNm).  Luci in m,
 dimensioni della sezione in cm; carichi positivi verso il basso, momenti
 positivi se orari.
+Carichi di ogni campata: "load" è il permanente strutturale G1, "loadG2" il
+permanente non strutturale G2, "loadQ" il variabile Q (mancanti: 0).  Il
+calcolo caratteristico (tabulato e risultati) porta G1 + G2 + Q su ogni
+campata; senza G2 e Q i risultati sono quelli del solo G1.
+"factors": i coefficienti parziali dello stato limite ultimo, per ogni
+carico la coppia [sfavorevole, favorevole] di due numeri; mancanti, quelli
+delle NTC 2018 (tabella 2.6.I, STR) mostrati sopra.
 
 Il tabulato: le righe delle ipotesi, poi le cinque tabelle dei risultati,
 con i numeri nel formato della lingua del sistema (LC_NUMERIC, LANG).
 Con --json:
   {"effectiveModulus": E, "rotations": [θ1, ...],
+   "reactions": [R1, ..., Rn+1],
    "spans": [{"inertia": I, "stiffness": k, "momentLeft": MA,
               "momentRight": MB, "shearLeft": VA,
-              "stations": [{"x": x, "moment": M, "shear": V}, ...]}, ...],
+              "stations": [{"x": x, "moment": M, "shear": V}, ...],
+              "maxMoment": {"x": x, "moment": M},
+              "maxDeflection": {"x": x, "deflection": f}}, ...],
+   "envelope": {
+     "uls": {"reactionsMax": [...], "reactionsMin": [...],
+             "spans": [{"stations": [{"x": x, "momentMax": M,
+                                      "momentMin": M, "shearMax": V,
+                                      "shearMin": V}, ...],
+                        "maxMoment": {"x": x, "moment": M},
+                        "minMoment": {"x": x, "moment": M}}, ...]},
+     "sls": {"reactionsMax": [...], "reactionsMin": [...],
+             "spans": [{"stations": [...],
+                        "maxDeflection": {"x": x, "deflection": f}}, ...]}},
    "warnings": ["...", ...]}
 ogni numero nella forma più breve che si rilegge esatta.
+  reactions    le reazioni degli appoggi del calcolo caratteristico,
+               positive verso l'alto
+  maxMoment    il momento massimo della campata e la sua ascissa x (in m
+               dall'inizio della campata), esatti, non a una sezione
+  maxDeflection
+               l'abbassamento massimo della campata (f in mm, positivo verso
+               il basso; 0 a x = 0 se la campata non si abbassa), elastico,
+               con l'inerzia della campata e il modulo efficace
+  envelope     gli inviluppi su tutte le disposizioni dei carichi: G1 su
+               tutta la trave con un solo coefficiente (sfavorevole o
+               favorevole), G2 allo stesso modo con la sua scelta, Q su ogni
+               campata per conto suo; i momenti applicati agli appoggi
+               sempre come dati
+    uls        stato limite ultimo (SLU), con i coefficienti di "factors"
+    sls        combinazione caratteristica (SLE rara): G1 e G2 per 1, Q per
+               1 o 0 su ogni campata
+    stations   21 sezioni per campata, x = j·L/20 (tra esse le sei del
+               tabulato): momento e taglio massimi e minimi; nelle sezioni
+               sugli appoggi il taglio è quello della campata stessa
+    reactionsMax, reactionsMin
+               le reazioni massime e minime di ogni appoggio
+    maxMoment, minMoment
+               il momento massimo e minimo dell'inviluppo su tutta la
+               campata, con la sua ascissa
+    maxDeflection
+               l'abbassamento massimo dell'inviluppo su tutta la campata
+Le unità sono quelle del sistema della trave (t o kN, tm o kNm); ascisse in
+m, abbassamenti in mm.  Se il calcolo porta avvisi, i valori di reactions,
+maxMoment, maxDeflection ed envelope restano 0.
 
 Con --html e --pdf (anche insieme, e con --json) i risultati vanno comunque
 sullo standard output, dopo che i file del rapporto sono stati scritti.  Ogni
@@ -92,7 +144,8 @@ stessa non riesce, l'HTML, scritto per primo, resta.
 Stato di uscita: 0 se il calcolo è eseguito (gli avvisi, come una luce nulla
 o negativa, vanno sullo standard error); 2 se l'ingresso non è valido (file
 illeggibile, JSON malformato, campo di tipo errato, sconosciuto o ripetuto,
-unitSystem diverso da 1 e 2, file dati non leggibile, identificativo non
+unitSystem diverso da 1 e 2, una coppia di "factors" che non sia di due
+numeri, file dati non leggibile, identificativo non
 valido, trave inesistente, opzioni errate) o se un file del rapporto non si
 può scrivere (cartella inesistente, scrittura non permessa, lo stesso file
 per --html e --pdf): il messaggio va sullo standard error e nulla sullo
@@ -260,7 +313,7 @@ int run(const Options &options)
         listing.fill(beam, results, QLocale());
     if (options.report.any())
         writeReportFiles(beam.title, listing, options.report);
-    writeTo(stdout, options.json ? resultsToJson(results) : listing.plainText().toUtf8());
+    writeTo(stdout, options.json ? resultsToJson(results, design(beam, results)) : listing.plainText().toUtf8());
     for (const QString &warning : results.warnings)
         complain(u"attenzione: "_s + warning);
     return 0;

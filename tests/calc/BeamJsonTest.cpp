@@ -2,6 +2,7 @@
 // results written as JSON that reads back to the very same doubles.
 #include "app/Error.h"
 #include "calc/BeamJson.h"
+#include "calc/Design.h"
 #include "calc/Solver.h"
 
 #include <QJsonArray>
@@ -54,6 +55,27 @@ TEST(BeamFromJson, ReadsEveryFieldAndCountsMissingOnesAsZero)
     EXPECT_EQ(empty.unitSystem, 2);
 }
 
+TEST(BeamFromJson, ReadsTheLoadsAndThePartialFactors)
+{
+    const BeamModel beam = beamFromJson(R"({"unitSystem": 2, "spans": [
+        {"length": 5, "load": 10, "loadG2": 3.5, "loadQ": 8}, {"length": 4, "load": 2}],
+        "factors": {"G1": [1.35, 0.9], "Q": [1.45, 0.1]}})");
+    ASSERT_EQ(beam.spans.size(), 2);
+    EXPECT_EQ(std::vector<double>({beam.spans[0].load, beam.spans[0].loadG2, beam.spans[0].loadQ}),
+              std::vector<double>({10, 3.5, 8}));
+    EXPECT_EQ(std::vector<double>({beam.spans[1].load, beam.spans[1].loadG2, beam.spans[1].loadQ}),
+              std::vector<double>({2, 0, 0}));
+    const PartialFactors &f = beam.factors;
+    // G2 left out keeps the code's pair.
+    EXPECT_EQ(std::vector<double>({f.gammaG1, f.gammaG1Fav, f.gammaG2, f.gammaG2Fav, f.gammaQ, f.gammaQFav}),
+              std::vector<double>({1.35, 0.9, 1.5, 0.8, 1.45, 0.1}));
+
+    const PartialFactors code = beamFromJson(R"({"unitSystem": 2})").factors;
+    EXPECT_EQ(std::vector<double>({code.gammaG1, code.gammaG1Fav, code.gammaG2, code.gammaG2Fav, code.gammaQ,
+                                   code.gammaQFav}),
+              std::vector<double>({1.3, 1.0, 1.5, 0.8, 1.5, 0}));
+}
+
 TEST(BeamFromJson, MomentsBeyondTheLastNodeAreIgnored)
 {
     const BeamModel beam = beamFromJson(R"({"unitSystem": 2, "spans": [{"length": 5}], "supportMoments": [1, 2, 3, "x"]})");
@@ -104,7 +126,17 @@ INSTANTIATE_TEST_SUITE_P(Inputs, BadJson, ::testing::Values(
     BadCase{"UnitSystemMissing", "{\"modulus\": 25000}", u"manca il campo \"unitSystem\": 1 (sistema tecnico) o 2 (sistema internazionale)"},
     BadCase{"UnitSystemZero", "{\"unitSystem\": 0}", u"il campo \"unitSystem\" deve valere 1 (sistema tecnico) o 2 (sistema internazionale)"},
     BadCase{"UnitSystemThree", "{\"unitSystem\": 3}", u"il campo \"unitSystem\" deve valere 1 (sistema tecnico) o 2 (sistema internazionale)"},
-    BadCase{"UnitSystemNotWhole", "{\"unitSystem\": 1.5}", u"il campo \"unitSystem\" deve valere 1 (sistema tecnico) o 2 (sistema internazionale)"}),
+    BadCase{"UnitSystemNotWhole", "{\"unitSystem\": 1.5}", u"il campo \"unitSystem\" deve valere 1 (sistema tecnico) o 2 (sistema internazionale)"},
+    BadCase{"LoadQAsText", "{\"unitSystem\": 2, \"spans\": [{\"loadQ\": \"5\"}]}", u"campata 1: il campo \"loadQ\" deve essere un numero"},
+    BadCase{"FactorsNotAnObject", "{\"unitSystem\": 2, \"factors\": [1.3, 1]}", u"il campo \"factors\" deve essere un oggetto"},
+    BadCase{"FactorPairOfOne", "{\"unitSystem\": 2, \"factors\": {\"G2\": [1.5]}}", u"il campo \"factors.G2\" deve essere un elenco di due numeri: [sfavorevole, favorevole]"},
+    BadCase{"FactorPairOfThree", "{\"unitSystem\": 2, \"factors\": {\"Q\": [1.5, 0, 1]}}", u"il campo \"factors.Q\" deve essere un elenco di due numeri: [sfavorevole, favorevole]"},
+    BadCase{"FactorAsText", "{\"unitSystem\": 2, \"factors\": {\"G1\": [\"1.3\", 1]}}", u"il campo \"factors.G1\" deve essere un elenco di due numeri: [sfavorevole, favorevole]"},
+    BadCase{"FactorNotAPair", "{\"unitSystem\": 2, \"factors\": {\"G1\": 1.3}}", u"il campo \"factors.G1\" deve essere un elenco di due numeri: [sfavorevole, favorevole]"},
+    BadCase{"FactorNull", "{\"unitSystem\": 2, \"factors\": {\"Q\": [1.5, null]}}", u"il campo \"factors.Q\" deve essere un elenco di due numeri: [sfavorevole, favorevole]"},
+    BadCase{"UnknownFactor", "{\"unitSystem\": 2, \"factors\": {\"G3\": [1, 1]}}", u"campo sconosciuto \"factors.G3\""},
+    BadCase{"RepeatedFactor", "{\"unitSystem\": 2, \"factors\": {\"Q\": [1.5, 0], \"Q\": [1.4, 0]}}", u"il campo \"factors.Q\" è ripetuto"},
+    BadCase{"RepeatedFactors", "{\"unitSystem\": 2, \"factors\": {}, \"factors\": {}}", u"il campo \"factors\" è ripetuto"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct NumberCase { double value; const char *text; };
@@ -145,10 +177,10 @@ TEST(ResultsToJson, HoldsTheResultsInTheDocumentedShape)
                    "flangeThickness": 10, "load": 15.5}],
         "supportMoments": [0, 5, -3.5, 2]})");
     const BeamResults results = solve(beam);
-    const QByteArray json = resultsToJson(results);
+    const QByteArray json = resultsToJson(results, design(beam, results));
 
     EXPECT_TRUE(json.startsWith(R"({"effectiveModulus": 25000000, "rotations": [)"));
-    EXPECT_TRUE(json.endsWith("], \"warnings\": [\"Campata 2: luce nulla\"]}\n"));
+    EXPECT_TRUE(json.endsWith(", \"warnings\": [\"Campata 2: luce nulla\"]}\n"));
     EXPECT_TRUE(json.contains(R"([{"inertia": )"));
     const QByteArrayList keys = {"\"inertia\"", "\"stiffness\"", "\"momentLeft\"", "\"momentRight\"",
                                  "\"shearLeft\"", "\"stations\"", "\"x\"", "\"moment\"", "\"shear\""};
@@ -186,12 +218,79 @@ TEST(ResultsToJson, HoldsTheResultsInTheDocumentedShape)
     EXPECT_EQ(spans[0].toObject().value(u"stations"_s).toArray()[5].toObject().value(u"x"_s).toDouble(), 5.127);
 }
 
+// The design values read back to the very doubles computed, under the keys
+// and in the order documented; today's keys keep their place before them.
+TEST(ResultsToJson, HoldsTheDesignValues)
+{
+    const BeamModel beam = beamFromJson(R"({"unitSystem": 2, "modulus": 30000,
+        "spans": [{"length": 5.5, "webWidth": 30, "totalHeight": 50, "load": 10, "loadG2": 4, "loadQ": 12},
+                  {"length": 6.25, "webWidth": 30, "totalHeight": 60, "flangeOverhang": 20,
+                   "flangeThickness": 10, "load": 12, "loadG2": 3, "loadQ": 15}],
+        "supportMoments": [5, 0, -8], "factors": {"Q": [1.5, 0.2]}})");
+    const BeamResults results = solve(beam);
+    const DesignResults d = design(beam, results);
+    ASSERT_TRUE(d.computed);
+    const QByteArray json = resultsToJson(results, d);
+    const QByteArrayList keys = {"\"rotations\"", "\"reactions\"", "\"spans\"", "\"stations\"", "\"maxMoment\"",
+                                 "\"maxDeflection\"", "\"envelope\"", "\"uls\"", "\"reactionsMax\"",
+                                 "\"reactionsMin\"", "\"momentMax\"", "\"momentMin\"", "\"shearMax\"",
+                                 "\"shearMin\"", "\"minMoment\"", "\"sls\"", "\"warnings\""};
+    for (qsizetype k = 1; k < keys.size(); ++k)
+        EXPECT_LT(json.indexOf(keys[k - 1]), json.indexOf(keys[k])) << keys[k].constData();
+
+    QJsonParseError error;
+    const QJsonObject root = QJsonDocument::fromJson(json, &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError);
+    auto numbers = [](const QJsonValue &list) {
+        QList<double> values;
+        for (const QJsonValue &v : list.toArray())
+            values << v.toDouble();
+        return values;
+    };
+    auto extreme = [](const QJsonValue &v, const char16_t *name) {
+        return Extreme{v[u"x"].toDouble(), v[QStringView(name)].toDouble()};
+    };
+    auto same = [](const Extreme &a, const Extreme &b) { return a.x == b.x && a.value == b.value; };
+    auto sameStations = [](const QJsonValue &list, const std::array<EnvelopeStation, EnvelopeStationCount> &want) {
+        const QJsonArray stations = list.toArray();
+        bool ok = stations.size() == EnvelopeStationCount;
+        for (int j = 0; ok && j < EnvelopeStationCount; ++j) {
+            const QJsonValue s = stations[j];
+            const EnvelopeStation &w = want[size_t(j)];
+            ok = s[u"x"].toDouble() == w.x && s[u"momentMax"].toDouble() == w.momentMax
+                 && s[u"momentMin"].toDouble() == w.momentMin && s[u"shearMax"].toDouble() == w.shearMax
+                 && s[u"shearMin"].toDouble() == w.shearMin;
+        }
+        return ok;
+    };
+
+    EXPECT_EQ(numbers(root[u"reactions"]), d.reactions);
+    const QJsonValue uls = root[u"envelope"][u"uls"], sls = root[u"envelope"][u"sls"];
+    EXPECT_EQ(numbers(uls[u"reactionsMax"]), d.ultimate.reactionsMax);
+    EXPECT_EQ(numbers(uls[u"reactionsMin"]), d.ultimate.reactionsMin);
+    EXPECT_EQ(numbers(sls[u"reactionsMax"]), d.service.reactionsMax);
+    EXPECT_EQ(numbers(sls[u"reactionsMin"]), d.service.reactionsMin);
+    for (int i = 0; i < 2; ++i) {
+        const QJsonValue span = root[u"spans"][i];
+        EXPECT_TRUE(same(extreme(span[u"maxMoment"], u"moment"), d.spans[i].maxMoment)) << i;
+        EXPECT_TRUE(same(extreme(span[u"maxDeflection"], u"deflection"), d.spans[i].maxDeflection)) << i;
+        const QJsonValue u = uls[u"spans"][i], s = sls[u"spans"][i];
+        EXPECT_TRUE(sameStations(u[u"stations"], d.ultimate.spans[i].stations)) << i;
+        EXPECT_TRUE(same(extreme(u[u"maxMoment"], u"moment"), d.ultimate.spans[i].maxMoment)) << i;
+        EXPECT_TRUE(same(extreme(u[u"minMoment"], u"moment"), d.ultimate.spans[i].minMoment)) << i;
+        EXPECT_TRUE(sameStations(s[u"stations"], d.service.spans[i].stations)) << i;
+        EXPECT_TRUE(same(extreme(s[u"maxDeflection"], u"deflection"), d.service.spans[i].maxDeflection)) << i;
+    }
+    EXPECT_EQ(root[u"envelope"][u"uls"][u"spans"].toArray().size(), 2);
+    EXPECT_EQ(root[u"envelope"][u"sls"][u"spans"].toArray().size(), 2);
+}
+
 TEST(ResultsToJson, EscapesWarningTexts)
 {
     BeamResults results;
     results.rotation = {0};
     results.warnings = {u"a \"b\" \\ c\nè"_s};
-    const QByteArray json = resultsToJson(results);
+    const QByteArray json = resultsToJson(results, {});
     EXPECT_TRUE(json.contains("[\"a \\\"b\\\" \\\\ c\\u000aè\"]")) << json.constData();
     EXPECT_EQ(QJsonDocument::fromJson(json).object().value(u"warnings"_s).toArray()[0].toString(),
               results.warnings[0]);

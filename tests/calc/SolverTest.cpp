@@ -184,6 +184,35 @@ TEST(Solver, RowsBeyondTheSpanCountHaveNoEffect)
     }
 }
 
+// G1, G2 and Q act together as their sum: the very bits of a beam that
+// carries the sum as G1 alone.  A G1 of -0 without G2 and Q stays -0, as a
+// beam that knows G1 only always computed.
+TEST(Solver, TheSpansCarryTheSumOfTheirThreeLoads)
+{
+    const double loads[][3] = {{10, 4, 6}, {12.5, 0, 7.25}, {-3, 2.5, 0}, {0, 0, 9}, {8, -1.5, 3.3}};
+    QList<SpanEntry> split, summed;
+    for (const auto &l : loads) {
+        SpanEntry s = span(4.5 + split.size(), l[0], 30, 50 + 5 * split.size());
+        s.loadG2 = l[1];
+        s.loadQ = l[2];
+        split << s;
+        summed << span(s.length, l[0] + l[1] + l[2], 30, s.totalHeight);
+    }
+    const BeamResults a = solve(beam(split, 25000, 2, {4, 0, 0, 0, 0, -6}));
+    const BeamResults b = solve(beam(summed, 25000, 2, {4, 0, 0, 0, 0, -6}));
+    EXPECT_EQ(a.rotation, b.rotation);
+    for (int i = 0; i < split.size(); ++i) {
+        EXPECT_EQ(a.spans[i].fixedEndMoment, b.spans[i].fixedEndMoment);
+        EXPECT_EQ(a.spans[i].momentLeft, b.spans[i].momentLeft);
+        EXPECT_EQ(a.spans[i].momentRight, b.spans[i].momentRight);
+        EXPECT_EQ(a.spans[i].shearLeft, b.spans[i].shearLeft);
+        EXPECT_EQ(a.spans[i].stationMoment, b.spans[i].stationMoment);
+        EXPECT_EQ(a.spans[i].stationShear, b.spans[i].stationShear);
+    }
+    EXPECT_TRUE(std::signbit(span(5, -0.0).characteristicLoad()));
+    EXPECT_TRUE(std::signbit(solve(beam({span(5, -0.0)})).spans[0].fixedEndMoment));
+}
+
 // ---- independent checks ---------------------------------------------------------
 
 struct TextbookCase { int spans; std::vector<double> innerMoments; double firstShear; };

@@ -4,6 +4,7 @@
 
 #include "app/Error.h"
 #include "calc/BeamJson.h"
+#include "calc/Design.h"
 #include "calc/ResultsListing.h"
 #include "calc/Solver.h"
 #include "store/Database.h"
@@ -56,7 +57,8 @@ TEST(VelboCalc, JsonOutputReadsBackToTheSolversDoubles)
     ASSERT_EQ(run.exitCode, 0) << run.err.constData();
     const BeamModel beam = beamFromJson(fileBytes(data("three_spans.json")));
     // The same bytes as written in-process, whatever the locale of the process.
-    EXPECT_EQ(run.out, resultsToJson(solve(beam)));
+    const BeamResults results = solve(beam);
+    EXPECT_EQ(run.out, resultsToJson(results, design(beam, results)));
     const QJsonObject root = QJsonDocument::fromJson(run.out).object();
     // Span 2's last station is its support: at the length as given (listed
     // as 6.13), with the support moment.
@@ -64,6 +66,42 @@ TEST(VelboCalc, JsonOutputReadsBackToTheSolversDoubles)
     const QJsonObject last = second.value(u"stations"_s).toArray()[5].toObject();
     EXPECT_EQ(last.value(u"x"_s).toDouble(), 6.127);
     EXPECT_EQ(last.value(u"moment"_s).toDouble(), second.value(u"momentRight"_s).toDouble());
+}
+
+// G2, Q and the factors as keys of the beam: the characteristic
+// calculation carries G1 + G2 + Q, the envelopes take each with its
+// factors, and the output is what the calculation gives in-process.
+TEST(VelboCalc, LoadsAndFactorsReachTheCalculationAndTheEnvelopes)
+{
+    const QByteArray split = R"({"unitSystem": 2, "modulus": 25000,
+        "spans": [{"length": 5, "webWidth": 30, "totalHeight": 50, "load": 10, "loadG2": 4, "loadQ": 6},
+                  {"length": 6, "webWidth": 30, "totalHeight": 50, "load": 10, "loadG2": 4, "loadQ": 6}],
+        "factors": {"G1": [1.35, 1], "G2": [1.5, 0], "Q": [1.5, 0]}})";
+    const QByteArray summed = R"({"unitSystem": 2, "modulus": 25000,
+        "spans": [{"length": 5, "webWidth": 30, "totalHeight": 50, "load": 20},
+                  {"length": 6, "webWidth": 30, "totalHeight": 50, "load": 20}]})";
+    const Outcome withKeys = velboCalc({u"--json"_s, u"-"_s}, split);
+    const Outcome without = velboCalc({u"--json"_s, u"-"_s}, summed);
+    ASSERT_EQ(withKeys.exitCode, 0) << withKeys.err.constData();
+    ASSERT_EQ(without.exitCode, 0) << without.err.constData();
+    const BeamModel beam = beamFromJson(split);
+    const BeamResults results = solve(beam);
+    EXPECT_EQ(withKeys.out, resultsToJson(results, design(beam, results)));
+
+    const QJsonObject a = QJsonDocument::fromJson(withKeys.out).object();
+    const QJsonObject b = QJsonDocument::fromJson(without.out).object();
+    // The same characteristic calculation, reactions included...
+    for (const char16_t *key : {u"rotations", u"reactions", u"spans"})
+        EXPECT_EQ(a.value(QStringView(key)), b.value(QStringView(key))) << QString::fromUtf16(key).toStdString();
+    // ... but other envelopes: the sum as G1 alone, with the code's factors,
+    // gives 1.3 x 20 on both spans at the middle support.
+    const double R = b.value(u"reactions"_s).toArray()[1].toDouble();
+    const QJsonObject ulsA = a.value(u"envelope"_s)[u"uls"].toObject();
+    const QJsonObject ulsB = b.value(u"envelope"_s)[u"uls"].toObject();
+    EXPECT_NEAR(ulsB.value(u"reactionsMax"_s).toArray()[1].toDouble(), 1.3 * R, 1e-9 * R);
+    EXPECT_NEAR(ulsA.value(u"reactionsMax"_s).toArray()[1].toDouble(), (1.35 * 10 + 1.5 * 4 + 1.5 * 6) / 20 * R,
+                1e-9 * R);
+    EXPECT_EQ(ulsA.value(u"spans"_s).toArray()[0][u"stations"].toArray().size(), 21);
 }
 
 TEST(VelboCalc, WarningsGoToStandardErrorAndTheCalculationStillSucceeds)
@@ -123,6 +161,10 @@ INSTANTIATE_TEST_SUITE_P(Inputs, BadInput, ::testing::Values(
             "standard input: campata 2: campo sconosciuto \"lenght\""},
     BadCase{"RepeatedField", {u"--json"_s, u"-"_s}, R"({"unitSystem": 2, "spans": [{"length": 5, "length": 6}]})",
             "standard input: campata 1: il campo \"length\" è ripetuto"},
+    BadCase{"FactorPairOfOne", {u"--json"_s, u"-"_s}, R"({"unitSystem": 2, "factors": {"Q": [1.5]}})",
+            "standard input: il campo \"factors.Q\" deve essere un elenco di due numeri: [sfavorevole, favorevole]"},
+    BadCase{"UnknownFactor", {u"-"_s}, R"({"unitSystem": 2, "factors": {"G": [1.3, 1]}})",
+            "standard input: campo sconosciuto \"factors.G\""},
     BadCase{"NeitherUnitSystem", {u"-"_s}, R"({"unitSystem": 3, "spans": [{"length": 5}]})",
             "standard input: il campo \"unitSystem\" deve valere 1 (sistema tecnico) o 2 (sistema internazionale)"},
     BadCase{"ReportWithoutFile", {u"data:three_spans.json"_s, u"--pdf"_s}, {},
@@ -141,7 +183,10 @@ TEST(VelboCalc, HelpDocumentsTheOptionsAndTheInput)
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.err, QByteArray());
     for (const char *text : {"--json", "--db DATI", "--beam ID", "--html RAPPORTO", "--pdf RAPPORTO",
-                             "\"supportMoments\"", "\"effectiveModulus\"", "standard input", "Stato di uscita"})
+                             "\"supportMoments\"", "\"effectiveModulus\"", "standard input", "Stato di uscita",
+                             "\"loadG2\"", "\"loadQ\"", "\"factors\"", "\"reactions\"", "\"maxMoment\"",
+                             "\"maxDeflection\"", "\"envelope\"", "\"uls\"", "\"sls\"", "\"reactionsMax\"",
+                             "\"momentMin\"", "\"shearMax\"", "\"minMoment\"", "SLE rara", "mm"})
         EXPECT_TRUE(run.out.contains(text)) << text;
 }
 
