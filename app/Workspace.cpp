@@ -308,7 +308,8 @@ PreviewWindow *Workspace::composeResultsReport()
     // request meanwhile is not stacked on top of it.
     if (preview->document().isBuilding())
         return nullptr;
-    velbo::composeResultsReport(preview->document(), m_sheet->title(), results->listing());
+    velbo::composeResultsReport(preview->document(), m_sheet->title(), results->listing(),
+                                &results->designListing());
     return preview;
 }
 

@@ -12,6 +12,8 @@
 #include "app/Twips.h"
 #include "app/WindowParts.h"
 #include "app/Workspace.h"
+#include "calc/Design.h"
+#include "calc/DesignListing.h"
 #include "calc/InputSheet.h"
 #include "calc/ResultsListing.h"
 #include "calc/ResultsWindow.h"
@@ -339,6 +341,7 @@ void BeamEditor::openBeam(qint64 siteId, const QString &siteName, qint64 beamId,
 {
     StepRunner step;
     m_records.setOpenBeam(siteId, beamId);
+    m_siteName = siteName;
     step([&] {
         m_spans->open(QStringLiteral("Select * from Campate where ID_Velbo = %1 order by CampataN").arg(beamId));
     });
@@ -570,8 +573,11 @@ void BeamEditor::RunCalculation()
     assembleSheet(sheet, m_records, SheetTexts{title, Text10(), Text9(), Text8(), factors});
     ResultsListing listing;
     const BeamModel model = sheet.readBack();
-    listing.fill(model, solve(model));
-    results->fill(listing);
+    const BeamResults solved = solve(model);
+    listing.fill(model, solved);
+    DesignListing designListing;
+    designListing.fill(model, design(model, solved), m_siteName, QDate::currentDate());
+    results->fill(listing, designListing);
 }
 
 void BeamEditor::showResults()

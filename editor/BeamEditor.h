@@ -117,6 +117,7 @@ private:
     SketchState m_sketchState;
     QString m_text10 = QStringLiteral("0");
     QString m_editMode;
+    QString m_siteName;
     UserPicture m_picture;
     bool m_switching = false;
 

@@ -38,7 +38,7 @@ void caption(PrintDocument &doc, int x, int y, const QString &text)
 } // namespace
 
 bool composeDiagramReport(PrintDocument &doc, const QString &title, const QImage &moment,
-                          const QImage &shear, const QStringList &warnings)
+                          const QImage &shear, const QStringList &warnings, const QImage &deflection)
 {
     doc.startDocument();
     doc.setFontSize(10);
@@ -71,6 +71,17 @@ bool composeDiagramReport(PrintDocument &doc, const QString &title, const QImage
     framedPicture(doc, QRect(QPoint(1000, 2000 + shift), QPoint(11000, 6000 + shift)), moment);
     caption(doc, 1000, 6500 + shift, u"Diagramma del Taglio"_s);
     framedPicture(doc, QRect(QPoint(1000, 7000 + shift), QPoint(11000, 11000 + shift)), shear);
+    if (!deflection.isNull()) {
+        // The deflected shape under them, on the next page when it would
+        // not fit under the shear.
+        int top = 11300 + shift;
+        if (top + 3900 + FrameGap > doc.bottomLimit()) {
+            doc.newPage();
+            top = 1500;
+        }
+        caption(doc, 1000, top, u"Deformata (combinazione caratteristica, mm)"_s);
+        framedPicture(doc, QRect(QPoint(1000, top + 400), QPoint(11000, top + 3900)), deflection);
+    }
 
     return doc.endDocument();
 }

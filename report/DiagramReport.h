@@ -20,6 +20,6 @@ class PrintDocument;
 // be written; document.exportError() says why.
 bool composeDiagramReport(PrintDocument &document, const QString &title,
                           const QImage &moment, const QImage &shear,
-                          const QStringList &warnings = {});
+                          const QStringList &warnings = {}, const QImage &deflection = {});
 
 } // namespace velbo

@@ -5,6 +5,8 @@
 #include "calc/ButtonIcons.h"
 #include "calc/InputSheet.h"
 #include "report/DiagramReport.h"
+#include "calc/Design.h"
+#include "calc/Solver.h"
 #include "report/PreviewWindow.h"
 #include "report/PrintDocument.h"
 #include "report/UserPictureView.h"
@@ -31,9 +33,10 @@ const UserScale Provisional{0, 16 / 1.5, 16, -16 / 0.7};
 
 // Places in twips of the titles and the pictures, before any warnings push
 // them down.
-const QRect TitlePlaces[2] = {{120, 600, 5535, 255}, {120, 4440, 5535, 255}};
-const QRect PicturePlaces[2] = {{120, 840, PictureWidth, PictureHeight},
-                                {120, 4680, PictureWidth, PictureHeight}};
+const QRect TitlePlaces[3] = {{120, 600, 5535, 255}, {120, 4440, 5535, 255}, {120, 8280, 5535, 255}};
+const QRect PicturePlaces[3] = {{120, 840, PictureWidth, PictureHeight},
+                                {120, 4680, PictureWidth, PictureHeight},
+                                {120, 8520, PictureWidth, PictureHeight}};
 // The warnings stand out as they do in the results window.
 const QColor WarningColour(192, 0, 0);
 
@@ -54,7 +57,7 @@ DiagramWindow::DiagramWindow(const InputSheet *sheet, QWidget *parent)
     }
     createControls();
     createMenu();
-    resize(toPixels(12240), toPixels(8900));
+    resize(toPixels(12240), toPixels(12740));
     setWindowState(Qt::WindowMaximized);
 }
 
@@ -93,11 +96,12 @@ void DiagramWindow::createControls()
     };
     m_titles[0] = label(u"Label2"_s, u"DIAGRAMMA DEL MOMENTO"_s, QColor(0, 0, 255));
     m_titles[1] = label(u"Label3"_s, u"DIAGRAMMA DEL TAGLIO"_s, QColor(0, 0, 255));
+    m_titles[2] = label(u"Label4"_s, u"DEFORMATA (CARATTERISTICA, mm)"_s, QColor(0, 0, 255));
     m_warnings = label(u"Avvisi"_s, QString(), WarningColour);
     m_warnings->setTextFormat(Qt::PlainText);
     m_warnings->hide();
 
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < Pictures; ++i) {
         auto *view = new UserPictureView(client);
         view->setObjectName(u"Picture%1"_s.arg(i + 1));
         view->setPicture(&m_pictures[i]);
@@ -114,7 +118,7 @@ void DiagramWindow::placeControls()
         m_warnings->setGeometry(toPixels(120), toPixels(600), toPixels(PictureWidth), height);
         shift = height + toPixels(105);
     }
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < Pictures; ++i) {
         const QRect t = TitlePlaces[i], p = PicturePlaces[i];
         m_titles[i]->setGeometry(twips::rect(t.x(), t.y(), t.width(), t.height()).translated(0, shift));
         m_views[i]->setGeometry(twips::rect(p.x(), p.y(), p.width(), p.height()).translated(0, shift));
@@ -151,6 +155,7 @@ void DiagramWindow::drawDiagrams()
     }
     drawMomentDiagram();
     drawShearDiagram();
+    draw(2);
 }
 
 void DiagramWindow::drawMomentDiagram() { draw(0); }
@@ -161,7 +166,11 @@ void DiagramWindow::draw(int which)
 {
     const Hourglass busy;
     const BeamModel beam = m_sheet ? m_sheet->readBack() : BeamModel();
-    m_diagrams[which] = which == 0 ? velbo::momentDiagram(beam) : velbo::shearDiagram(beam);
+    const BeamResults results = solve(beam);
+    const DesignResults values = design(beam, results);
+    m_diagrams[which] = which == 0   ? velbo::momentDiagram(beam, results, values)
+                        : which == 1 ? velbo::shearDiagram(beam, results, values)
+                                     : velbo::deflectionDiagram(beam, results, values);
     drawDiagram(m_pictures[which], m_diagrams[which], axisColour());
     m_views[which]->update();
     showWarnings(m_diagrams[which].warnings);
@@ -170,7 +179,7 @@ void DiagramWindow::draw(int which)
 void DiagramWindow::closeEvent(QCloseEvent *event)
 {
     // Closing discards the drawings: the next diagram command draws afresh.
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < Pictures; ++i) {
         m_pictures[i].removeBackground();
         m_diagrams[i] = BeamDiagram();
         m_views[i]->update();
@@ -202,7 +211,8 @@ PreviewWindow *DiagramWindow::composeReport()
     if (!target || target->isClosed())
         return nullptr;
     composeDiagramReport(target->document(), m_sheet ? m_sheet->title() : QString(),
-                         m_pictures[0].image(), m_pictures[1].image(), m_warningTexts);
+                         m_pictures[0].image(), m_pictures[1].image(), m_warningTexts,
+                         m_pictures[2].image());
     return target;
 }
 

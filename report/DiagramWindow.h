@@ -51,8 +51,9 @@ public:
     void setPreviewProvider(PreviewProvider provider) { m_previewProvider = std::move(provider); }
 
     // --- operations ---------------------------------------------------------
-    // Both pictures lose any background, take the provisional coordinates,
-    // and get the moment and then the shear diagram.  Hourglass meanwhile.
+    // The pictures lose any background, take the provisional coordinates,
+    // and get the moment and the shear diagram (each with its SLU envelope)
+    // and the deflected shape.  Hourglass meanwhile.
     void drawDiagrams();
     // Reads the sheet, solves the beam and replaces what Picture1 shows with
     // its moment diagram (the hidden SSCommand1).
@@ -75,9 +76,11 @@ public:
     // --- what the window holds ------------------------------------------------
     const UserPicture &picture1() const { return m_pictures[0]; }
     const UserPicture &picture2() const { return m_pictures[1]; }
+    const UserPicture &picture3() const { return m_pictures[2]; }
     // The geometry of the last drawings; empty before the first.
     const BeamDiagram &momentDiagram() const { return m_diagrams[0]; }
     const BeamDiagram &shearDiagram() const { return m_diagrams[1]; }
+    const BeamDiagram &deflectionDiagram() const { return m_diagrams[2]; }
     // The warnings of the last drawing; empty before the first and after
     // "Chiudi".
     const QStringList &warnings() const { return m_warningTexts; }
@@ -101,10 +104,11 @@ private:
 
     const InputSheet *m_sheet = nullptr;
     PreviewProvider m_previewProvider;
-    UserPicture m_pictures[2];
-    BeamDiagram m_diagrams[2];
-    UserPictureView *m_views[2] = {};
-    QLabel *m_titles[2] = {};
+    static constexpr int Pictures = 3; // moment, shear, deflected shape
+    UserPicture m_pictures[Pictures];
+    BeamDiagram m_diagrams[Pictures];
+    UserPictureView *m_views[Pictures] = {};
+    QLabel *m_titles[Pictures] = {};
     QLabel *m_warnings = nullptr;
     QStringList m_warningTexts;
     QToolButton *m_previewButton = nullptr;

@@ -1,6 +1,7 @@
 // The windows reached from the editor: results, diagrams, preview.
 #include "app/Paths.h"
 #include "app/Workspace.h"
+#include "calc/DesignListing.h"
 #include "calc/ResultsWindow.h"
 #include "editor/BeamEditor.h"
 #include "report/DiagramWindow.h"
@@ -15,6 +16,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -185,6 +187,65 @@ TEST_F(WiringTest, ComposingAgainWhileThePreviewIsShownKeepsEveryWindowUsable)
     QApplication::processEvents();
     ASSERT_NE(workspace->previewWindow(), nullptr);
     EXPECT_TRUE(workspace->previewWindow()->document().isComplete());
+}
+
+// A beam with G1, G2 and Q: the design values reach the results window,
+// the results report and the diagrams.
+TEST_F(WiringTest, DesignValuesReachTheResultsWindowTheReportAndTheDiagrams)
+{
+    {
+        auto db = Database::open(paths::dataFile());
+        sqlite::exec(db->handle(), QStringLiteral("UPDATE Campate SET CaricoG2 = 3, CaricoQ = 5;"
+                                                  "UPDATE Appoggio SET Momento = 0;"));
+    }
+    click(editor, "SSCommand6");
+    ResultsWindow *results = workspace->resultsWindow();
+    ASSERT_NE(results, nullptr);
+    const DesignListing &design = results->designListing();
+    ASSERT_TRUE(design.computed());
+    EXPECT_EQ(design.header().value(0), u"Cantiere: Cantiere");
+    EXPECT_TRUE(design.header().value(5).contains(u"G1 1.3 / 1; G2 1.5 / 0.8; Q 1.5 / 0"))
+        << design.header().value(5).toStdString();
+    EXPECT_EQ(design.reactions().rows(), 1 + 4);
+    EXPECT_EQ(design.maxima().rows(), 1 + 3);
+    EXPECT_EQ(design.envelope().rows(), 1 + 3 * 21);
+    // The characteristic reactions balance the whole load: (10 + 3 + 5) kN/m
+    // over 5 + 5 m and (8 + 3 + 5) kN/m over 4 m.
+    double total = 0;
+    for (int r = 1; r < design.reactions().rows(); ++r)
+        total += design.reactions().text(r, 1).toDouble();
+    EXPECT_NEAR(total, 18 * 10 + 16 * 4, 0.03);
+    // The listing's loads are the characteristic ones, G1 + G2 + Q.
+    EXPECT_EQ(results->listing().grid2().text(1, 1), u"18.0");
+    auto *table = results->findChild<QTableView *>(QStringLiteral("Grid8"));
+    ASSERT_NE(table, nullptr);
+    EXPECT_TRUE(table->isVisibleTo(results));
+    if (const QByteArray dir = qgetenv("VELBO_SNAPSHOTS"); !dir.isEmpty()) {
+        results->resize(900, 1400);
+        QApplication::processEvents();
+        results->findChild<QWidget *>(QStringLiteral("contenuto"))->grab().save(QString::fromUtf8(dir) + QStringLiteral("/results-design.png"));
+    }
+
+    click(results, "SSCommand3");
+    PreviewWindow *preview = workspace->previewWindow();
+    ASSERT_NE(preview, nullptr);
+    const QString html = preview->document().html();
+    for (const char16_t *text : {u"Cantiere: Cantiere", u"REAZIONI VINCOLARI", u"MASSIMI IN CAMPATA", u"INVILUPPO SLU"})
+        EXPECT_TRUE(html.contains(QString::fromUtf16(text))) << QString::fromUtf16(text).toStdString();
+    if (const QByteArray dir = qgetenv("VELBO_SNAPSHOTS"); !dir.isEmpty())
+        preview->document().writePdf(QString::fromUtf8(dir) + QStringLiteral("/results-design.pdf"));
+
+    click(results, "SSCommand7");
+    auto *diagrams = qobject_cast<DiagramWindow *>(workspace->window(Workspace::Role::Diagram));
+    ASSERT_NE(diagrams, nullptr);
+    EXPECT_EQ(diagrams->momentDiagram().envelopeMax.size(), 3 * 21);
+    EXPECT_EQ(diagrams->shearDiagram().envelopeMin.size(), 3 * 21);
+    EXPECT_EQ(diagrams->deflectionDiagram().marks.size(), 3);
+    if (const QByteArray dir = qgetenv("VELBO_SNAPSHOTS"); !dir.isEmpty()) {
+        diagrams->resize(900, 900);
+        QApplication::processEvents();
+        diagrams->grab().save(QString::fromUtf8(dir) + QStringLiteral("/diagrams-design.png"));
+    }
 }
 
 } // namespace

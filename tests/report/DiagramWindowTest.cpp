@@ -221,7 +221,8 @@ TEST_F(DiagramWindowTest, PreviewShowsTheDiagramReportAndLeavesBothWindowsOpen)
     EXPECT_FALSE(html.contains(u"Documento precedente"_s));
     EXPECT_TRUE(html.contains(u"GRAFICIZZAZIONE DEL MOMENTO E TAGLIO RELATIVI AI RISULTATI DI CALCOLO"_s));
     EXPECT_TRUE(html.contains(u"Trave 3"_s));
-    EXPECT_EQ(html.count(u"<img"_s), 2);
+    EXPECT_EQ(html.count(u"<img"_s), 3); // moment, shear, deflected shape
+    EXPECT_TRUE(html.contains(u"Deformata"_s));
     EXPECT_EQ(preview->pageIndicator(), u"1 di 1"_s);
 }
 
