@@ -41,6 +41,13 @@ bool composeDiagramReport(PrintDocument &doc, const QString &title, const QImage
                           const QImage &shear, const QStringList &warnings, const QImage &deflection)
 {
     doc.startDocument();
+    writeDiagramReport(doc, title, moment, shear, warnings, deflection);
+    return doc.endDocument();
+}
+
+void writeDiagramReport(PrintDocument &doc, const QString &title, const QImage &moment, const QImage &shear,
+                        const QStringList &warnings, const QImage &deflection)
+{
     doc.setFontSize(10);
     doc.setLeftMargin(1000);
     doc.setSetting(1);
@@ -82,8 +89,6 @@ bool composeDiagramReport(PrintDocument &doc, const QString &title, const QImage
         caption(doc, 1000, top, u"Deformata (combinazione caratteristica, mm)"_s);
         framedPicture(doc, QRect(QPoint(1000, top + 400), QPoint(11000, top + 3900)), deflection);
     }
-
-    return doc.endDocument();
 }
 
 } // namespace velbo

@@ -21,5 +21,9 @@ class PrintDocument;
 bool composeDiagramReport(PrintDocument &document, const QString &title,
                           const QImage &moment, const QImage &shear,
                           const QStringList &warnings = {}, const QImage &deflection = {});
+// The same report written on the page being built (which it takes from its
+// top), without starting or ending the document: for a report of many beams.
+void writeDiagramReport(PrintDocument &document, const QString &title, const QImage &moment,
+                        const QImage &shear, const QStringList &warnings = {}, const QImage &deflection = {});
 
 } // namespace velbo

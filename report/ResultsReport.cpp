@@ -138,6 +138,15 @@ void buildResultsReport(PrintDocument &doc, const QString &beamTitle, const Resu
                         const DesignListing *design)
 {
     doc.startDocument();
+    writeResultsReport(doc, beamTitle, listing, design);
+    doc.endDocument();
+}
+
+} // namespace
+
+void writeResultsReport(PrintDocument &doc, const QString &beamTitle, const ResultsListing &listing,
+                        const DesignListing *design)
+{
     doc.setFontSize(10);
     doc.setFontName(u"Courier New"_s);
     doc.setLeftMargin(1000);
@@ -223,11 +232,7 @@ void buildResultsReport(PrintDocument &doc, const QString &beamTitle, const Resu
     }
     if (design && design->computed())
         designSection(doc, *design);
-
-    doc.endDocument();
 }
-
-} // namespace
 
 bool composeResultsReport(PrintDocument &doc, const QString &beamTitle, const ResultsListing &listing,
                           const DesignListing *design)

@@ -26,5 +26,9 @@ class ResultsListing;
 // pages and the heading row repeated on every page a table goes on to.
 bool composeResultsReport(PrintDocument &document, const QString &title,
                           const ResultsListing &listing, const DesignListing *design = nullptr);
+// The same report written from the present position, without starting or
+// ending the document: for a report of many beams.
+void writeResultsReport(PrintDocument &document, const QString &title, const ResultsListing &listing,
+                        const DesignListing *design = nullptr);
 
 } // namespace velbo

@@ -1,0 +1,121 @@
+#include "report/SiteReport.h"
+
+#include "app/Version.h"
+#include "calc/Design.h"
+#include "calc/DesignListing.h"
+#include "calc/ResultsListing.h"
+#include "calc/Solver.h"
+#include "report/DiagramGeometry.h"
+#include "report/DiagramReport.h"
+#include "report/PageNumbers.h"
+#include "report/PrintDocument.h"
+#include "report/ResultsReport.h"
+#include "report/UserPicture.h"
+
+#include <QImage>
+
+namespace velbo {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// What one beam contributes, worked out once: the report is composed twice
+// (first to learn where each beam starts) and again on every change of paper.
+struct BeamPages
+{
+    QString title;
+    ResultsListing listing;
+    DesignListing design;
+    QStringList warnings;
+    QImage moment, shear, deflection;
+};
+
+// The diagram pictures at the size the diagram window draws them.
+const QSize DiagramPixels(785, 226);
+
+QImage drawn(const BeamDiagram &diagram)
+{
+    UserPicture picture(DiagramPixels);
+    drawDiagram(picture, diagram, Qt::black);
+    return picture.image();
+}
+
+BeamPages prepare(const BeamModel &beam, const QString &site, const QDate &date, const QLocale &locale)
+{
+    BeamPages p;
+    p.title = beam.title;
+    const BeamResults results = solve(beam);
+    const DesignResults values = design(beam, results);
+    p.listing.fill(beam, results, locale);
+    p.design.fill(beam, values, site, date, locale);
+    p.warnings = results.warnings;
+    p.moment = drawn(momentDiagram(beam, results, values));
+    p.shear = drawn(shearDiagram(beam, results, values));
+    p.deflection = drawn(deflectionDiagram(beam, results, values, locale));
+    return p;
+}
+
+// Builds the whole report; `starts` gives the page each beam starts on for
+// the title page (0 when not known yet) and receives the pages found.
+void build(PrintDocument &doc, const QString &site, const QDate &date, const QList<BeamPages> &beams,
+           const QList<int> &starts, QList<int> *found, const QLocale &locale)
+{
+    doc.startDocument();
+    doc.setFontName(u"Arial"_s);
+    doc.setLeftMargin(1000);
+    doc.setCurrentY(3000);
+    doc.setFontBold(true);
+    doc.setFontSize(16);
+    doc.writeParagraph(u"RELAZIONE DI CALCOLO"_s);
+    doc.writeParagraph(QString());
+    doc.setFontSize(14);
+    doc.writeParagraph(u"Cantiere: "_s + site);
+    doc.setFontBold(false);
+    doc.setFontSize(11);
+    doc.writeParagraph(QString());
+    doc.writeParagraph(u"Data: "_s + locale.toString(date, u"dd/MM/yyyy"_s));
+    doc.writeParagraph(u"Calcolo eseguito con Velbo "_s + QStringLiteral(VELBO_VERSION) +
+                       u", travi continue con il metodo degli spostamenti"_s);
+    doc.writeParagraph(QString());
+    doc.setFontBold(true);
+    doc.writeParagraph(beams.isEmpty() ? u"Nessuna trave nel cantiere."_s : u"Travi"_s);
+    doc.setFontBold(false);
+    for (qsizetype i = 0; i < beams.size(); ++i)
+        doc.addTableRow(u"<700|<7300|>1500;"_s,
+                        u"%1.|%2|pagina %3"_s.arg(i + 1).arg(beams[i].title,
+                                                           starts.value(i) > 0 ? QString::number(starts.value(i))
+                                                                               : u"-"_s));
+    for (const BeamPages &beam : beams) {
+        doc.newPage();
+        if (found)
+            found->append(doc.pageNumber());
+        writeResultsReport(doc, beam.title, beam.listing, &beam.design);
+        doc.newPage();
+        writeDiagramReport(doc, beam.title, beam.moment, beam.shear, beam.warnings, beam.deflection);
+    }
+    doc.endDocument();
+}
+
+} // namespace
+
+bool composeSiteReport(PrintDocument &document, const QString &site, const QList<SiteBeam> &beams,
+                       const QDate &date, const QLocale &locale)
+{
+    QList<BeamPages> pages;
+    pages.reserve(beams.size());
+    for (const SiteBeam &beam : beams)
+        pages.append(prepare(beam.model, site, date, locale));
+    return document.compose([site, date, pages, locale](PrintDocument &doc) {
+        // A first run on a scratch document of the same paper finds the page
+        // each beam starts on; the title page then lists them.
+        PrintDocument scratch;
+        scratch.setPageLayout(doc.pageLayout());
+        installPageNumbers(scratch);
+        QList<int> starts;
+        build(scratch, site, date, pages, {}, &starts, locale);
+        build(doc, site, date, pages, starts, nullptr, locale);
+    });
+}
+
+} // namespace velbo
