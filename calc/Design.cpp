@@ -397,15 +397,23 @@ bool allFinite(const DesignResults &d)
     return ok;
 }
 
-// Every list at its full size, every value 0.
+// Every list at its full size, every value 0, in the room the lists already
+// have.
 void clear(DesignResults &d, int n)
 {
     d.computed = false;
-    const QList<double> nodes(n + 1, 0.0);
-    d.reactions = nodes;
-    d.spans = QList<CharacteristicSpan>(n);
-    d.ultimate = {nodes, nodes, QList<UltimateSpan>(n)};
-    d.service = {nodes, nodes, QList<ServiceSpan>(n)};
+    auto zeros = [](auto &list, qsizetype size) {
+        list.resize(size);
+        std::fill(list.begin(), list.end(), typename std::decay_t<decltype(list)>::value_type{});
+    };
+    zeros(d.reactions, n + 1);
+    zeros(d.spans, n);
+    zeros(d.ultimate.reactionsMax, n + 1);
+    zeros(d.ultimate.reactionsMin, n + 1);
+    zeros(d.ultimate.spans, n);
+    zeros(d.service.reactionsMax, n + 1);
+    zeros(d.service.reactionsMin, n + 1);
+    zeros(d.service.spans, n);
 }
 
 } // namespace
@@ -413,14 +421,20 @@ void clear(DesignResults &d, int n)
 DesignResults design(const BeamModel &beam, const BeamResults &characteristic)
 {
     DesignResults out;
+    design(beam, characteristic, out);
+    return out;
+}
+
+void design(const BeamModel &beam, const BeamResults &characteristic, DesignResults &out)
+{
     const BeamResults &r = characteristic;
     const int n = int(r.spans.size());
     clear(out, n);
     if (!r.warnings.isEmpty() || r.rotation.size() != n + 1)
-        return out;
+        return;
     out.computed = true;
     if (n == 0)
-        return out; // one node, carrying nothing
+        return; // one node, carrying nothing
     const size_t count = size_t(n);
 
     std::vector<Span> spans(count);
@@ -593,7 +607,6 @@ DesignResults design(const BeamModel &beam, const BeamResults &characteristic)
 
     if (!allFinite(out))
         clear(out, n);
-    return out;
 }
 
 } // namespace velbo
