@@ -621,6 +621,11 @@ void design(const BeamModel &beam, const BeamResults &characteristic, DesignResu
     clear(out, n);
     if (!r.warnings.isEmpty() || r.rotation.size() != n + 1)
         return;
+    // std::max and std::min would quietly drop a factor that is no number.
+    const PartialFactors &f = beam.factors;
+    for (double factor : {f.gammaG1, f.gammaG1Fav, f.gammaG2, f.gammaG2Fav, f.gammaQ, f.gammaQFav})
+        if (!std::isfinite(factor))
+            return;
     out.computed = true;
     if (n == 0)
         return; // one node, carrying nothing
@@ -656,8 +661,8 @@ void design(const BeamModel &beam, const BeamResults &characteristic, DesignResu
         span.maxDeflection = {f.x, f.value * 1000};
     }
 
-    // Factors that are no finite numbers, or loads past the range of
-    // doubles, leave nothing but zeros, as a calculation with warnings does.
+    // Loads or factors past the range of doubles leave nothing but zeros,
+    // as a calculation with warnings does.
     if (!allFinite(out))
         clear(out, n);
 }

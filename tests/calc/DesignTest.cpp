@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -395,6 +396,19 @@ TEST(Design, NothingIsComputedWhereTheCalculationWarns)
     EXPECT_TRUE(none.computed);
     EXPECT_EQ(none.reactions, QList<double>{0.0});
     EXPECT_TRUE(none.ultimate.spans.isEmpty());
+}
+
+// A partial factor that is no number (as a value read from elsewhere might
+// be) leaves zeros rather than spreading through every envelope.
+TEST(Design, AFactorThatIsNoNumberLeavesNothingComputed)
+{
+    BeamModel m = randomBeam(3, 11);
+    m.factors.gammaQFav = std::nan("");
+    const DesignResults d = designOf(m);
+    EXPECT_FALSE(d.computed);
+    EXPECT_EQ(d.reactions, QList<double>(4, 0.0));
+    EXPECT_EQ(d.ultimate.spans[1].stations[5].momentMax, 0.0);
+    EXPECT_EQ(d.service.spans[2].maxDeflection.value, 0.0);
 }
 
 // Design values computed into those of a larger, sound beam start from
