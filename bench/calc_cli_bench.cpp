@@ -1,6 +1,8 @@
 // velbo-calc as a whole process: start, read a 160-span beam, solve, print
-// the results as JSON, exit.
-#include "calc/BeamJson.h"
+// the results with their design values and envelopes as JSON, exit.  The
+// program is the one built beside the benchmark, or the one named by
+// VELBO_CALC, to compare two builds on the same machine.
+#include "calc/ResultsJson.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -10,7 +12,8 @@
 
 namespace {
 
-QByteArray beamJson(int spans)
+// With `design`, every span also carries G2 and Q and the beam its factors.
+QByteArray beamJson(int spans, bool design)
 {
     QByteArray json = "{\"title\": \"Trave lunga\", \"unitSystem\": 2, \"modulus\": 25000, \"spans\": [";
     for (int i = 0; i < spans; ++i) {
@@ -18,23 +21,31 @@ QByteArray beamJson(int spans)
         json += "{\"length\": " + velbo::shortestNumber(4.0 + (i % 7) * 0.375)
                 + ", \"webWidth\": 30, \"totalHeight\": 50, \"flangeOverhang\": "
                 + (i % 3 == 1 ? "20, \"flangeThickness\": 10" : "0, \"flangeThickness\": 0")
-                + ", \"load\": " + velbo::shortestNumber(8.0 + (i % 5) * 1.5) + "}";
+                + ", \"load\": " + velbo::shortestNumber(8.0 + (i % 5) * 1.5);
+        if (design)
+            json += ", \"loadG2\": " + velbo::shortestNumber(2.0 + (i % 3))
+                    + ", \"loadQ\": " + velbo::shortestNumber(5.0 + (i % 6) * 2);
+        json += '}';
     }
-    json += "], \"supportMoments\": [3]}\n";
+    json += "], \"supportMoments\": [3]";
+    if (design)
+        json += ", \"factors\": {\"G1\": [1.3, 1], \"G2\": [1.5, 0.8], \"Q\": [1.5, 0]}";
+    json += "}\n";
     return json;
 }
 
-void VelboCalcJson(benchmark::State &state)
+void runVelboCalc(benchmark::State &state, bool design)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("beam.json"));
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(beamJson(int(state.range(0)))) < 0) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(beamJson(int(state.range(0)), design)) < 0) {
         state.SkipWithError("cannot write the beam file");
         return;
     }
     file.close();
-    const QString program = QStringLiteral(VELBO_BIN_DIR "/velbo-calc");
+    const QString other = qEnvironmentVariable("VELBO_CALC");
+    const QString program = other.isEmpty() ? QStringLiteral(VELBO_BIN_DIR "/velbo-calc") : other;
     for (auto _ : state) {
         QProcess process;
         process.start(program, {QStringLiteral("--json"), path});
@@ -45,7 +56,14 @@ void VelboCalcJson(benchmark::State &state)
         benchmark::DoNotOptimize(process.readAllStandardOutput());
     }
 }
+
+// A beam with G1 only, as before G2 and Q were known.
+void VelboCalcJson(benchmark::State &state) { runVelboCalc(state, false); }
 BENCHMARK(VelboCalcJson)->Arg(160)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A beam with G1, G2, Q and its factors.
+void VelboCalcJsonEnvelope(benchmark::State &state) { runVelboCalc(state, true); }
+BENCHMARK(VelboCalcJsonEnvelope)->Arg(160)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -6,9 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 namespace velbo {
@@ -257,25 +255,6 @@ private:
     const char *m_end;
 };
 
-void appendString(QByteArray &out, const QString &text)
-{
-    out += '"';
-    for (const char c : text.toUtf8()) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (byte < 0x20) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04x", unsigned(byte));
-            out += escape;
-        } else {
-            out += c;
-        }
-    }
-    out += '"';
-}
-
 } // namespace
 
 BeamModel beamFromJson(const QByteArray &json)
@@ -340,167 +319,6 @@ BeamModel beamFromJson(const QByteArray &json)
         beam.supportMoments.append(moments[k].toDouble());
     }
     return beam;
-}
-
-namespace {
-
-// The text of shortestNumber() written straight into `out`: the results of a
-// long beam hold hundreds of thousands of numbers.
-void appendNumber(QByteArray &out, double value)
-{
-    char text[32];
-    char *end;
-    if (!std::isfinite(value))
-        end = std::to_chars(text, text + sizeof text, 0).ptr;
-    else if (value == std::trunc(value) && std::fabs(value) < 0x1p53)
-        end = std::to_chars(text, text + sizeof text, qint64(value)).ptr;
-    else
-        end = std::to_chars(text, text + sizeof text, value).ptr;
-    out.append(text, end - text);
-}
-
-// {"x": x, "<name>": value}
-void appendExtreme(QByteArray &out, const char *name, const Extreme &extreme)
-{
-    out += "{\"x\": ";
-    appendNumber(out, extreme.x);
-    out += ", \"";
-    out += name;
-    out += "\": ";
-    appendNumber(out, extreme.value);
-    out += '}';
-}
-
-void appendList(QByteArray &out, const QList<double> &values)
-{
-    out += '[';
-    for (qsizetype k = 0; k < values.size(); ++k) {
-        if (k)
-            out += ", ";
-        appendNumber(out, values[k]);
-    }
-    out += ']';
-}
-
-void appendStations(QByteArray &out, const std::array<EnvelopeStation, EnvelopeStationCount> &stations)
-{
-    out += "{\"stations\": [";
-    for (int j = 0; j < EnvelopeStationCount; ++j) {
-        const EnvelopeStation &s = stations[size_t(j)];
-        out += j ? ", {\"x\": " : "{\"x\": ";
-        appendNumber(out, s.x);
-        out += ", \"momentMax\": ";
-        appendNumber(out, s.momentMax);
-        out += ", \"momentMin\": ";
-        appendNumber(out, s.momentMin);
-        out += ", \"shearMax\": ";
-        appendNumber(out, s.shearMax);
-        out += ", \"shearMin\": ";
-        appendNumber(out, s.shearMin);
-        out += '}';
-    }
-    out += ']';
-}
-
-void appendReactions(QByteArray &out, const QList<double> &largest, const QList<double> &smallest)
-{
-    out += "{\"reactionsMax\": ";
-    appendList(out, largest);
-    out += ", \"reactionsMin\": ";
-    appendList(out, smallest);
-    out += ", \"spans\": [";
-}
-
-void appendEnvelopes(QByteArray &out, const DesignResults &design)
-{
-    out += "\"envelope\": {\"uls\": ";
-    appendReactions(out, design.ultimate.reactionsMax, design.ultimate.reactionsMin);
-    for (qsizetype i = 0; i < design.ultimate.spans.size(); ++i) {
-        const UltimateSpan &s = design.ultimate.spans[i];
-        out += i ? ", " : "";
-        appendStations(out, s.stations);
-        out += ", \"maxMoment\": ";
-        appendExtreme(out, "moment", s.maxMoment);
-        out += ", \"minMoment\": ";
-        appendExtreme(out, "moment", s.minMoment);
-        out += '}';
-    }
-    out += "]}, \"sls\": ";
-    appendReactions(out, design.service.reactionsMax, design.service.reactionsMin);
-    for (qsizetype i = 0; i < design.service.spans.size(); ++i) {
-        const ServiceSpan &s = design.service.spans[i];
-        out += i ? ", " : "";
-        appendStations(out, s.stations);
-        out += ", \"maxDeflection\": ";
-        appendExtreme(out, "deflection", s.maxDeflection);
-        out += '}';
-    }
-    out += "]}}";
-}
-
-} // namespace
-
-QByteArray shortestNumber(double value)
-{
-    QByteArray text;
-    appendNumber(text, value);
-    return text;
-}
-
-QByteArray resultsToJson(const BeamResults &results, const DesignResults &design)
-{
-    QByteArray out;
-    out.reserve(256 + results.spans.size() * 600 + design.ultimate.spans.size() * 5000);
-    out += "{\"effectiveModulus\": ";
-    appendNumber(out, results.effectiveModulus);
-    out += ", \"rotations\": ";
-    appendList(out, results.rotation);
-    out += ", \"reactions\": ";
-    appendList(out, design.reactions);
-    out += ", \"spans\": [";
-    for (qsizetype i = 0; i < results.spans.size(); ++i) {
-        const SpanResults &s = results.spans[i];
-        out += i ? ", " : "";
-        out += "{\"inertia\": ";
-        appendNumber(out, s.inertia);
-        out += ", \"stiffness\": ";
-        appendNumber(out, s.stiffness);
-        out += ", \"momentLeft\": ";
-        appendNumber(out, s.momentLeft);
-        out += ", \"momentRight\": ";
-        appendNumber(out, s.momentRight);
-        out += ", \"shearLeft\": ";
-        appendNumber(out, s.shearLeft);
-        out += ", \"stations\": [";
-        for (int j = 0; j < StationCount; ++j) {
-            out += j ? ", {\"x\": " : "{\"x\": ";
-            appendNumber(out, s.stationAbscissa[j]);
-            out += ", \"moment\": ";
-            appendNumber(out, s.stationMoment[j]);
-            out += ", \"shear\": ";
-            appendNumber(out, s.stationShear[j]);
-            out += '}';
-        }
-        out += ']';
-        // Design values made for other results (or none at all) leave the
-        // span without them rather than read past their end.
-        if (i < design.spans.size()) {
-            out += ", \"maxMoment\": ";
-            appendExtreme(out, "moment", design.spans[i].maxMoment);
-            out += ", \"maxDeflection\": ";
-            appendExtreme(out, "deflection", design.spans[i].maxDeflection);
-        }
-        out += '}';
-    }
-    out += "], ";
-    appendEnvelopes(out, design);
-    out += ", \"warnings\": [";
-    for (qsizetype w = 0; w < results.warnings.size(); ++w) {
-        out += w ? ", " : "";
-        appendString(out, results.warnings[w]);
-    }
-    out += "]}\n";
-    return out;
 }
 
 } // namespace velbo

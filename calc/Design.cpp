@@ -322,13 +322,14 @@ Factors ultimateFactors(const PartialFactors &f)
             std::max(f.gammaQ, f.gammaQFav), std::min(f.gammaQ, f.gammaQFav)};
 }
 
-constexpr Factors CharacteristicFactors{1, 1, 1, 1, 1, 0};
+// The characteristic (rare) combination of the serviceability limit state.
+constexpr Factors ServiceFactors{1, 1, 1, 1, 1, 0};
 
 // The factors of one limit state given to a span's terms.  The Q of the
 // spans to one side act through one shape with coefficients `side`: each
 // adds its unfavourable factor where its own effect is positive, and the
 // positive coefficients make a positive effect where the shape is positive.
-void weigh(Terms &terms, const Factors &f, const Signed &right, const Signed &left)
+void weighTerms(Terms &terms, const Factors &f, const Signed &right, const Signed &left)
 {
     terms[Applied].weigh(1, 1);
     terms[G1].weigh(f.g1Up, f.g1Down);
@@ -338,31 +339,6 @@ void weigh(Terms &terms, const Factors &f, const Signed &right, const Signed &le
                         f.qUp * right.negative + f.qDown * right.positive);
     terms[LeftQ].weigh(f.qUp * left.positive + f.qDown * left.negative,
                        f.qUp * left.negative + f.qDown * left.positive);
-}
-
-// Rotations of the beam under one right-hand side, by the pivots of the
-// forward elimination.  `x` holds the right-hand side and gets the rotations.
-void solveWith(const std::vector<double> &pivot, const std::vector<double> &coupling, std::vector<double> &x)
-{
-    const size_t n = pivot.size() - 1;
-    for (size_t i = 1; i <= n; ++i)
-        x[i] -= coupling[i - 1] * x[i - 1] / pivot[i - 1];
-    x[n] /= pivot[n];
-    for (size_t i = n; i-- > 0;)
-        x[i] = (x[i] - coupling[i] * x[i + 1]) / pivot[i];
-}
-
-// Fixed-end moments of a load pattern, into a right-hand side.
-std::vector<double> loadSide(const std::vector<Span> &spans, const std::vector<double> &load)
-{
-    const size_t n = spans.size();
-    std::vector<double> side(n + 1, 0.0);
-    for (size_t i = 0; i < n; ++i) {
-        const double fixedEnd = load[i] * (spans[i].length * spans[i].length) / 12;
-        side[i] += fixedEnd;
-        side[i + 1] -= fixedEnd;
-    }
-    return side;
 }
 
 bool finite(const Extreme &e) { return std::isfinite(e.x) && std::isfinite(e.value); }
@@ -397,203 +373,298 @@ bool allFinite(const DesignResults &d)
     return ok;
 }
 
-// Every list at its full size, every value 0.
+// Every list at its full size, every value 0, in the room the lists already
+// have.
 void clear(DesignResults &d, int n)
 {
     d.computed = false;
-    const QList<double> nodes(n + 1, 0.0);
-    d.reactions = nodes;
-    d.spans = QList<CharacteristicSpan>(n);
-    d.ultimate = {nodes, nodes, QList<UltimateSpan>(n)};
-    d.service = {nodes, nodes, QList<ServiceSpan>(n)};
+    auto zeros = [](auto &list, qsizetype size) {
+        list.resize(size);
+        std::fill(list.begin(), list.end(), typename std::decay_t<decltype(list)>::value_type{});
+    };
+    zeros(d.reactions, n + 1);
+    zeros(d.spans, n);
+    zeros(d.ultimate.reactionsMax, n + 1);
+    zeros(d.ultimate.reactionsMin, n + 1);
+    zeros(d.ultimate.spans, n);
+    zeros(d.service.reactionsMax, n + 1);
+    zeros(d.service.reactionsMin, n + 1);
+    zeros(d.service.spans, n);
 }
+
+// Rotations of the beam under one right-hand side, by the pivots of the
+// forward elimination.  `x` holds the right-hand side and gets the rotations.
+void solveWith(const std::vector<double> &pivot, const std::vector<double> &coupling, std::vector<double> &x)
+{
+    const size_t n = pivot.size() - 1;
+    for (size_t i = 1; i <= n; ++i)
+        x[i] -= coupling[i - 1] * x[i - 1] / pivot[i - 1];
+    x[n] /= pivot[n];
+    for (size_t i = n; i-- > 0;)
+        x[i] = (x[i] - coupling[i] * x[i + 1]) / pivot[i];
+}
+
+// Fixed-end moments of a load pattern, into a right-hand side.
+std::vector<double> loadSide(const std::vector<Span> &spans, const std::vector<double> &load)
+{
+    const size_t n = spans.size();
+    std::vector<double> side(n + 1, 0.0);
+    for (size_t i = 0; i < n; ++i) {
+        const double fixedEnd = load[i] * (spans[i].length * spans[i].length) / 12;
+        side[i] += fixedEnd;
+        side[i + 1] -= fixedEnd;
+    }
+    return side;
+}
+
+// The characteristic calculation as the solver left it: reactions, and each
+// span's largest moment and deflection.
+void characteristicValues(const BeamModel &beam, const BeamResults &r, const std::vector<Span> &spans,
+                          DesignResults &out)
+{
+    const int n = int(spans.size());
+    for (int k = 0; k <= n; ++k)
+        out.reactions[k] = (k < n ? r.spans[k].shearLeft : 0.0)
+                           - (k > 0 ? r.spans[k - 1].stationShear[StationCount - 1] : 0.0);
+    for (int i = 0; i < n; ++i) {
+        const SpanResults &s = r.spans[i];
+        const Span &geometry = spans[size_t(i)];
+        Terms one{}; // the others weigh nothing
+        one[0] = term(geometry, r.rotation[i], r.rotation[i + 1], beam.span(i + 1).characteristicLoad());
+        // The moments and shear as the solver left them, so that an end's
+        // value is the very one of the results.
+        one[0].m0 = s.momentLeft;
+        one[0].m1 = s.momentRight;
+        one[0].v0 = s.shearLeft;
+        one[0].weigh(1, 1);
+        CharacteristicSpan &span = out.spans[i];
+        Extreme smallest;
+        momentExtremes(one, geometry.length, span.maxMoment, smallest);
+        const Extreme f = deflectionMax(one, 1, geometry.length);
+        span.maxDeflection = {f.x, f.value * 1000};
+        span.spanOverDeflection = f.value > 0 ? geometry.length / f.value : 0.0;
+    }
+}
+
+// Every load case's effect on every span, from the beam's one stiffness
+// matrix: the applied moments, G1 and G2 solved over the whole beam, and the
+// Q of each span in constant time.
+class Superposition
+{
+public:
+    Superposition(const BeamModel &beam, const std::vector<Span> &spans)
+        : m_spans(spans), m_count(spans.size())
+    {
+        std::vector<double> g1(m_count), g2(m_count), q(m_count);
+        for (size_t i = 0; i < m_count; ++i) {
+            const SpanEntry s = beam.span(int(i) + 1);
+            g1[i] = s.load;
+            g2[i] = s.loadG2;
+            q[i] = s.loadQ;
+        }
+        eliminate();
+
+        std::vector<double> applied(m_count + 1);
+        for (size_t k = 0; k <= m_count; ++k)
+            applied[k] = beam.supportMoment(int(k) + 1);
+        solveWith(m_forward, m_coupling, applied);
+        std::vector<double> permanent1 = loadSide(spans, g1), permanent2 = loadSide(spans, g2);
+        solveWith(m_forward, m_coupling, permanent1);
+        solveWith(m_forward, m_coupling, permanent2);
+        variableAlone(q);
+
+        m_terms.resize(m_count);
+        for (size_t i = 0; i < m_count; ++i) {
+            const Span &s = spans[i];
+            Terms &t = m_terms[i];
+            t[Applied] = term(s, applied[i], applied[i + 1], 0);
+            t[G1] = term(s, permanent1[i], permanent1[i + 1], g1[i]);
+            t[G2] = term(s, permanent2[i], permanent2[i + 1], g2[i]);
+            t[OwnQ] = term(s, m_start[i], m_end[i], q[i]);
+            t[RightQ] = term(s, m_towardsRight[i], 1, 0);   // end node at 1
+            t[LeftQ] = term(s, 1, m_towardsLeft[i + 1], 0); // start node at 1
+        }
+    }
+
+    // The factors of one limit state, for everything that follows.
+    void weigh(const Factors &f)
+    {
+        for (size_t i = 0; i < m_count; ++i)
+            weighTerms(m_terms[i], f, m_right[i], m_left[i]);
+    }
+
+    const Terms &terms(size_t span) const { return m_terms[span]; }
+
+    // The reaction at node k: the shear just right of it less the one just
+    // left of it.  The Q of the two spans beside the node act directly;
+    // those further right reach both spans through the shape of the span to
+    // the right, those further left through that of the span to the left.
+    Range reaction(size_t node) const
+    {
+        const Terms *after = node < m_count ? &m_terms[node] : nullptr;
+        const Terms *before = node > 0 ? &m_terms[node - 1] : nullptr;
+        const double beforeLength = before ? m_spans[node - 1].length : 0.0;
+        Range sum;
+        for (Case c : {Applied, G1, G2})
+            sum.add((after ? (*after)[c].v0 : 0.0) - (before ? (*before)[c].shearAtEnd(beforeLength) : 0.0),
+                    after ? (*after)[c] : (*before)[c]);
+        if (after) {
+            // Q on the span after the node: the span before turns with its
+            // end node only, and carries no load.
+            sum.add((*after)[OwnQ].v0 - (before ? m_start[node] * (*before)[RightQ].v0 : 0.0), (*after)[OwnQ]);
+            // Q further right: the span after has its end node at 1.
+            sum.add((*after)[RightQ].v0 - (before ? m_towardsRight[node] * (*before)[RightQ].v0 : 0.0),
+                    (*after)[RightQ]);
+        }
+        if (before) {
+            sum.add((after ? m_end[node - 1] * (*after)[LeftQ].v0 : 0.0) - (*before)[OwnQ].shearAtEnd(beforeLength),
+                    (*before)[OwnQ]);
+            // Q further left: the span before has its start node at 1.
+            sum.add((after ? m_towardsLeft[node] * (*after)[LeftQ].v0 : 0.0) - (*before)[LeftQ].v0,
+                    (*before)[LeftQ]);
+        }
+        return sum;
+    }
+
+    void stations(size_t span, std::array<EnvelopeStation, EnvelopeStationCount> &out) const
+    {
+        const double L = m_spans[span].length;
+        for (int j = 0; j < EnvelopeStationCount; ++j) {
+            const double x = stationAbscissa(j, L);
+            const bool atEnd = j == LastStation;
+            Range moment, shear;
+            for (const Term &t : m_terms[span]) {
+                moment.add(t.moment(x, atEnd), t);
+                shear.add(t.shear(x), t);
+            }
+            out[size_t(j)] = {x, moment.max, moment.min, shear.max, shear.min};
+        }
+    }
+
+private:
+    // The pivots of the elimination run forwards (node i with the nodes
+    // before it condensed into it) and backwards (with those after it).
+    void eliminate()
+    {
+        std::vector<double> diagonal(m_count + 1, 0.0);
+        m_coupling.assign(m_count, 0.0);
+        for (size_t i = 0; i < m_count; ++i) {
+            diagonal[i] += 4 * m_spans[i].stiffness;
+            diagonal[i + 1] += 4 * m_spans[i].stiffness;
+            m_coupling[i] = 2 * m_spans[i].stiffness;
+        }
+        m_forward.resize(m_count + 1);
+        m_backward.resize(m_count + 1);
+        m_forward[0] = diagonal[0];
+        for (size_t i = 1; i <= m_count; ++i)
+            m_forward[i] = diagonal[i] - m_coupling[i - 1] * m_coupling[i - 1] / m_forward[i - 1];
+        m_backward[m_count] = diagonal[m_count];
+        for (size_t i = m_count; i-- > 0;)
+            m_backward[i] = diagonal[i] - m_coupling[i] * m_coupling[i] / m_backward[i + 1];
+    }
+
+    // Q on span i alone: the nodes on either side condense onto its two
+    // ends, which leaves two equations for its end rotations; beyond them
+    // each rotation is a fixed multiple of its neighbour's towards the load
+    // (towardsRight[i] of node i + 1's, towardsLeft[i] of node i - 1's).
+    // Then, for each span, the rotation of its end node under the Q of each
+    // span to its right, and of its start node under each span to its left:
+    // their positive and negative sums, by one recurrence each way.
+    void variableAlone(const std::vector<double> &q)
+    {
+        m_start.resize(m_count);
+        m_end.resize(m_count);
+        m_towardsRight.assign(m_count + 1, 0.0);
+        m_towardsLeft.assign(m_count + 1, 0.0);
+        for (size_t i = 0; i < m_count; ++i) {
+            const double fixedEnd = q[i] * (m_spans[i].length * m_spans[i].length) / 12;
+            const double a = m_forward[i], b = m_backward[i + 1], u = m_coupling[i];
+            const double determinant = a * b - u * u;
+            m_start[i] = fixedEnd * (b + u) / determinant;
+            m_end[i] = -fixedEnd * (a + u) / determinant;
+            m_towardsRight[i] = -u / a;
+            m_towardsLeft[i + 1] = -u / b;
+        }
+        m_right.assign(m_count, {});
+        m_left.assign(m_count, {});
+        for (size_t i = m_count - 1; i-- > 0;) {
+            m_right[i] = m_right[i + 1].scaled(m_towardsRight[i + 1]);
+            m_right[i].add(m_start[i + 1]);
+        }
+        for (size_t i = 1; i < m_count; ++i) {
+            m_left[i] = m_left[i - 1].scaled(m_towardsLeft[i]);
+            m_left[i].add(m_end[i - 1]);
+        }
+    }
+
+    const std::vector<Span> &m_spans;
+    size_t m_count;
+    std::vector<double> m_coupling, m_forward, m_backward;
+    std::vector<double> m_start, m_end, m_towardsRight, m_towardsLeft;
+    std::vector<Signed> m_right, m_left;
+    std::vector<Terms> m_terms;
+};
 
 } // namespace
 
 DesignResults design(const BeamModel &beam, const BeamResults &characteristic)
 {
     DesignResults out;
+    design(beam, characteristic, out);
+    return out;
+}
+
+void design(const BeamModel &beam, const BeamResults &characteristic, DesignResults &out)
+{
     const BeamResults &r = characteristic;
     const int n = int(r.spans.size());
     clear(out, n);
     if (!r.warnings.isEmpty() || r.rotation.size() != n + 1)
-        return out;
+        return;
+    // std::max and std::min would quietly drop a factor that is no number.
+    const PartialFactors &f = beam.factors;
+    for (double factor : {f.gammaG1, f.gammaG1Fav, f.gammaG2, f.gammaG2Fav, f.gammaQ, f.gammaQFav})
+        if (!std::isfinite(factor))
+            return;
     out.computed = true;
     if (n == 0)
-        return out; // one node, carrying nothing
-    const size_t count = size_t(n);
+        return; // one node, carrying nothing
 
-    std::vector<Span> spans(count);
-    std::vector<double> g1(count), g2(count), q(count);
+    std::vector<Span> spans(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        spans[size_t(i)] = {beam.span(i + 1).length, r.spans[i].stiffness, r.effectiveModulus * r.spans[i].inertia};
+    characteristicValues(beam, r, spans, out);
+
+    Superposition cases(beam, spans);
+    cases.weigh(ultimateFactors(beam.factors));
+    for (int k = 0; k <= n; ++k) {
+        const Range reaction = cases.reaction(size_t(k));
+        out.ultimate.reactionsMax[k] = reaction.max;
+        out.ultimate.reactionsMin[k] = reaction.min;
+    }
     for (int i = 0; i < n; ++i) {
-        const SpanEntry s = beam.span(i + 1);
-        spans[size_t(i)] = {s.length, r.spans[i].stiffness, r.effectiveModulus * r.spans[i].inertia};
-        g1[size_t(i)] = s.load;
-        g2[size_t(i)] = s.loadG2;
-        q[size_t(i)] = s.loadQ;
+        UltimateSpan &span = out.ultimate.spans[i];
+        cases.stations(size_t(i), span.stations);
+        momentExtremes(cases.terms(size_t(i)), spans[size_t(i)].length, span.maxMoment, span.minMoment);
     }
 
-    // The characteristic calculation, as solved.
-    for (int k = 0; k <= n; ++k)
-        out.reactions[k] = (k < n ? r.spans[k].shearLeft : 0.0)
-                           - (k > 0 ? r.spans[k - 1].stationShear[StationCount - 1] : 0.0);
+    cases.weigh(ServiceFactors);
+    for (int k = 0; k <= n; ++k) {
+        const Range reaction = cases.reaction(size_t(k));
+        out.service.reactionsMax[k] = reaction.max;
+        out.service.reactionsMin[k] = reaction.min;
+    }
     for (int i = 0; i < n; ++i) {
-        const SpanResults &s = r.spans[i];
-        Terms one{};
-        one[0] = term(spans[size_t(i)], r.rotation[i], r.rotation[i + 1], beam.span(i + 1).characteristicLoad());
-        // The moments as the solver left them, so that an end's value is its own.
-        one[0].m0 = s.momentLeft;
-        one[0].m1 = s.momentRight;
-        one[0].v0 = s.shearLeft;
-        one[0].weigh(1, 1);
-        for (int c = 1; c < CaseCount; ++c)
-            one[c].weigh(0, 0);
-        Extreme ignored;
-        CharacteristicSpan &out_ = out.spans[i];
-        momentExtremes(one, spans[size_t(i)].length, out_.maxMoment, ignored);
-        const Extreme f = deflectionMax(one, 1, spans[size_t(i)].length);
-        out_.maxDeflection = {f.x, f.value * 1000};
-        out_.spanOverDeflection = f.value > 0 ? spans[size_t(i)].length / f.value : 0.0;
+        ServiceSpan &span = out.service.spans[i];
+        cases.stations(size_t(i), span.stations);
+        const Extreme f = deflectionMax(cases.terms(size_t(i)), CaseCount, spans[size_t(i)].length);
+        span.maxDeflection = {f.x, f.value * 1000};
     }
 
-    // The beam's stiffness matrix, eliminated forwards (pivot of node i with
-    // the nodes before it condensed into it) and backwards (with the nodes
-    // after it).
-    std::vector<double> diagonal(count + 1, 0.0), coupling(count, 0.0);
-    for (size_t i = 0; i < count; ++i) {
-        diagonal[i] += 4 * spans[i].stiffness;
-        diagonal[i + 1] += 4 * spans[i].stiffness;
-        coupling[i] = 2 * spans[i].stiffness;
-    }
-    std::vector<double> forward(count + 1), backward(count + 1);
-    forward[0] = diagonal[0];
-    for (size_t i = 1; i <= count; ++i)
-        forward[i] = diagonal[i] - coupling[i - 1] * coupling[i - 1] / forward[i - 1];
-    backward[count] = diagonal[count];
-    for (size_t i = count; i-- > 0;)
-        backward[i] = diagonal[i] - coupling[i] * coupling[i] / backward[i + 1];
-
-    // The applied moments alone, G1 alone and G2 alone, over the whole beam.
-    std::vector<double> applied(count + 1);
-    for (int k = 0; k <= n; ++k)
-        applied[size_t(k)] = beam.supportMoment(k + 1);
-    solveWith(forward, coupling, applied);
-    std::vector<double> permanent1 = loadSide(spans, g1), permanent2 = loadSide(spans, g2);
-    solveWith(forward, coupling, permanent1);
-    solveWith(forward, coupling, permanent2);
-
-    // Q on span i alone: the nodes on either side condense onto its two ends,
-    // which leaves two equations; beyond them each rotation is a fixed
-    // multiple of its neighbour's towards the load (towardsRight[i] of node
-    // i + 1's, towardsLeft[i] of node i - 1's).
-    std::vector<double> start(count), end(count), towardsRight(count + 1, 0.0), towardsLeft(count + 1, 0.0);
-    for (size_t i = 0; i < count; ++i) {
-        const double fixedEnd = q[i] * (spans[i].length * spans[i].length) / 12;
-        const double a = forward[i], b = backward[i + 1], u = coupling[i];
-        const double determinant = a * b - u * u;
-        start[i] = fixedEnd * (b + u) / determinant;
-        end[i] = -fixedEnd * (a + u) / determinant;
-        towardsRight[i] = -coupling[i] / forward[i];
-        towardsLeft[i + 1] = -coupling[i] / backward[i + 1];
-    }
-    // For span i, the rotation of its end node under the Q of each span to
-    // its right, and of its start node under each span to its left: their
-    // positive and negative sums.
-    std::vector<Signed> right(count), left(count);
-    for (size_t i = count - 1; i-- > 0;) {
-        right[i] = right[i + 1].scaled(towardsRight[i + 1]);
-        right[i].add(start[i + 1]);
-    }
-    for (size_t i = 1; i < count; ++i) {
-        left[i] = left[i - 1].scaled(towardsLeft[i]);
-        left[i].add(end[i - 1]);
-    }
-
-    std::vector<Terms> terms(count);
-    for (size_t i = 0; i < count; ++i) {
-        const Span &s = spans[i];
-        Terms &t = terms[i];
-        t[Applied] = term(s, applied[i], applied[i + 1], 0);
-        t[G1] = term(s, permanent1[i], permanent1[i + 1], g1[i]);
-        t[G2] = term(s, permanent2[i], permanent2[i + 1], g2[i]);
-        t[OwnQ] = term(s, start[i], end[i], q[i]);
-        t[RightQ] = term(s, towardsRight[i], 1, 0);   // end node at 1
-        t[LeftQ] = term(s, 1, towardsLeft[i + 1], 0); // start node at 1
-    }
-
-    const Factors ultimate = ultimateFactors(beam.factors);
-    const Factors *limitStates[] = {&ultimate, &CharacteristicFactors};
-    for (int state = 0; state < 2; ++state) {
-        const Factors &f = *limitStates[state];
-        QList<double> &reactionsMax = state == 0 ? out.ultimate.reactionsMax : out.service.reactionsMax;
-        QList<double> &reactionsMin = state == 0 ? out.ultimate.reactionsMin : out.service.reactionsMin;
-        for (size_t i = 0; i < count; ++i)
-            weigh(terms[i], f, right[i], left[i]);
-
-        // Reactions: the shear just right of the node less the one just left
-        // of it.  The Q of the spans beside the node act directly; those
-        // further right reach both spans through the shape of the span to
-        // the right, and those further left through that of the span to the left.
-        for (int k = 0; k <= n; ++k) {
-            const size_t node = size_t(k);
-            const Terms *after = k < n ? &terms[node] : nullptr;
-            const Terms *before = k > 0 ? &terms[node - 1] : nullptr;
-            Range sum;
-            for (Case c : {Applied, G1, G2}) {
-                const Term &t = after ? (*after)[c] : (*before)[c];
-                sum.add((after ? (*after)[c].v0 : 0.0)
-                            - (before ? (*before)[c].shearAtEnd(spans[node - 1].length) : 0.0),
-                        t);
-            }
-            if (after) {
-                // Q on the span after the node; the span before turns with
-                // its end node only.
-                sum.add((*after)[OwnQ].v0 - (before ? start[node] * (*before)[RightQ].v0 : 0.0),
-                        (*after)[OwnQ]);
-                // Q further right: the span after has its end node at 1.
-                sum.add((*after)[RightQ].v0 - (before ? towardsRight[node] * (*before)[RightQ].v0 : 0.0),
-                        (*after)[RightQ]);
-            }
-            if (before) {
-                sum.add((after ? end[node - 1] * (*after)[LeftQ].v0 : 0.0)
-                            - (*before)[OwnQ].shearAtEnd(spans[node - 1].length),
-                        (*before)[OwnQ]);
-                // Q further left: the span before has its start node at 1.
-                sum.add((after ? towardsLeft[node] * (*after)[LeftQ].v0 : 0.0) - (*before)[LeftQ].v0,
-                        (*before)[LeftQ]);
-            }
-            reactionsMax[k] = sum.max;
-            reactionsMin[k] = sum.min;
-        }
-
-        for (size_t i = 0; i < count; ++i) {
-            const Terms &t = terms[i];
-            const double L = spans[i].length;
-            auto &stations = state == 0 ? out.ultimate.spans[qsizetype(i)].stations
-                                        : out.service.spans[qsizetype(i)].stations;
-            for (int j = 0; j < EnvelopeStationCount; ++j) {
-                const double x = stationAbscissa(j, L);
-                const bool atEnd = j == LastStation;
-                Range moment, shear;
-                for (const Term &c : t) {
-                    moment.add(c.moment(x, atEnd), c);
-                    shear.add(c.shear(x), c);
-                }
-                stations[size_t(j)] = {x, moment.max, moment.min, shear.max, shear.min};
-            }
-            if (state == 0) {
-                UltimateSpan &s = out.ultimate.spans[qsizetype(i)];
-                momentExtremes(t, L, s.maxMoment, s.minMoment);
-            } else {
-                const Extreme f = deflectionMax(t, CaseCount, L);
-                out.service.spans[qsizetype(i)].maxDeflection = {f.x, f.value * 1000};
-            }
-        }
-    }
-
+    // Loads or factors past the range of doubles leave nothing but zeros,
+    // as a calculation with warnings does.
     if (!allFinite(out))
         clear(out, n);
-    return out;
 }
 
 } // namespace velbo

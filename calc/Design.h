@@ -27,5 +27,7 @@ namespace velbo {
 // modulus and characteristic forces from the results.  When the results
 // carry warnings, every value is left 0 and `computed` is false.
 DesignResults design(const BeamModel &beam, const BeamResults &characteristic);
+// The same into `out`, wholly overwritten, reusing the room it already has.
+void design(const BeamModel &beam, const BeamResults &characteristic, DesignResults &out);
 
 } // namespace velbo

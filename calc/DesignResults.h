@@ -90,9 +90,10 @@ struct ServiceEnvelope
 struct DesignResults
 {
     // False when the characteristic calculation carried warnings (a step
-    // could not be made, or the input is suspect): the lists then have
-    // their full sizes and every value is 0.  The warnings themselves are in
-    // BeamResults; nothing is added here.
+    // could not be made, or the input is suspect), or when a value would not
+    // be a finite number (a partial factor that is none): the lists then
+    // have their full sizes and every value is 0.  The warnings themselves
+    // are in BeamResults; nothing is added here.
     bool computed = false;
     QList<double> reactions;            // characteristic, node k at index k - 1
     QList<CharacteristicSpan> spans;    // span i at index i - 1

@@ -13,6 +13,7 @@
 #include "app/Version.h"
 #include "calc/BeamJson.h"
 #include "calc/Design.h"
+#include "calc/ResultsJson.h"
 #include "calc/ResultsListing.h"
 #include "calc/Solver.h"
 #include "cli/ReportOutput.h"
@@ -313,7 +314,15 @@ int run(const Options &options)
         listing.fill(beam, results, QLocale());
     if (options.report.any())
         writeReportFiles(beam.title, listing, options.report);
-    writeTo(stdout, options.json ? resultsToJson(results, design(beam, results)) : listing.plainText().toUtf8());
+    if (options.json) {
+        // A piece at a time: a long beam's text runs to megabytes.
+        writeResultsJson(results, design(beam, results), [](QByteArrayView piece) {
+            std::fwrite(piece.data(), 1, size_t(piece.size()), stdout);
+        });
+        std::fflush(stdout);
+    } else {
+        writeTo(stdout, listing.plainText().toUtf8());
+    }
     for (const QString &warning : results.warnings)
         complain(u"attenzione: "_s + warning);
     return 0;

@@ -3,6 +3,7 @@
 #include "app/Error.h"
 #include "calc/BeamJson.h"
 #include "calc/Design.h"
+#include "calc/ResultsJson.h"
 #include "calc/Solver.h"
 
 #include <QJsonArray>
@@ -283,6 +284,32 @@ TEST(ResultsToJson, HoldsTheDesignValues)
     }
     EXPECT_EQ(root[u"envelope"][u"uls"][u"spans"].toArray().size(), 2);
     EXPECT_EQ(root[u"envelope"][u"sls"][u"spans"].toArray().size(), 2);
+}
+
+// velbo-calc writes the text a piece at a time: the pieces make the very
+// text gathered whole, and a long beam's comes in many bounded pieces.
+TEST(ResultsToJson, PiecesMakeTheWholeText)
+{
+    for (int spans : {0, 3, 400}) {
+        BeamModel beam;
+        beam.unitSystem = 2;
+        beam.modulus = 25000;
+        beam.spanCount = spans;
+        for (int i = 0; i < spans; ++i) {
+            SpanEntry s{0, 4.0 + i % 5, 30, 50, 0, 0, 10.0 + i % 3};
+            s.loadQ = 5;
+            beam.spans << s;
+        }
+        const BeamResults results = solve(beam);
+        const DesignResults d = design(beam, results);
+        QByteArrayList pieces;
+        writeResultsJson(results, d, [&](QByteArrayView piece) { pieces << piece.toByteArray(); });
+        EXPECT_EQ(pieces.join(), resultsToJson(results, d)) << spans;
+        for (const QByteArray &piece : pieces)
+            EXPECT_LT(piece.size(), 128 * 1024) << spans;
+        if (spans == 400)
+            EXPECT_GT(pieces.size(), 10);
+    }
 }
 
 TEST(ResultsToJson, EscapesWarningTexts)

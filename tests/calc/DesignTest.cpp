@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -395,6 +396,51 @@ TEST(Design, NothingIsComputedWhereTheCalculationWarns)
     EXPECT_TRUE(none.computed);
     EXPECT_EQ(none.reactions, QList<double>{0.0});
     EXPECT_TRUE(none.ultimate.spans.isEmpty());
+}
+
+// A partial factor that is no number (as a value read from elsewhere might
+// be) leaves zeros rather than spreading through every envelope.
+TEST(Design, AFactorThatIsNoNumberLeavesNothingComputed)
+{
+    BeamModel m = randomBeam(3, 11);
+    m.factors.gammaQFav = std::nan("");
+    const DesignResults d = designOf(m);
+    EXPECT_FALSE(d.computed);
+    EXPECT_EQ(d.reactions, QList<double>(4, 0.0));
+    EXPECT_EQ(d.ultimate.spans[1].stations[5].momentMax, 0.0);
+    EXPECT_EQ(d.service.spans[2].maxDeflection.value, 0.0);
+}
+
+// Design values computed into those of a larger, sound beam start from
+// nothing again: the same as fresh ones, for a sound beam and for one that
+// warns.
+TEST(Design, ComputingIntoUsedResultsStartsAfresh)
+{
+    for (const BeamModel &m : {randomBeam(3, 8), beam({span(4, 10, 2, 5), span(0, 10), span(5, 10)})}) {
+        const BeamModel larger = randomBeam(7, 9);
+        DesignResults reused = designOf(larger);
+        design(m, solve(m), reused);
+        const DesignResults fresh = designOf(m);
+        EXPECT_EQ(reused.computed, fresh.computed);
+        EXPECT_EQ(reused.reactions, fresh.reactions);
+        EXPECT_EQ(reused.ultimate.reactionsMax, fresh.ultimate.reactionsMax);
+        EXPECT_EQ(reused.service.reactionsMin, fresh.service.reactionsMin);
+        ASSERT_EQ(reused.spans.size(), fresh.spans.size());
+        ASSERT_EQ(reused.ultimate.spans.size(), fresh.ultimate.spans.size());
+        ASSERT_EQ(reused.service.spans.size(), fresh.service.spans.size());
+        for (int i = 0; i < fresh.spans.size(); ++i) {
+            EXPECT_EQ(reused.spans[i].maxMoment.value, fresh.spans[i].maxMoment.value);
+            EXPECT_EQ(reused.spans[i].maxDeflection.x, fresh.spans[i].maxDeflection.x);
+            EXPECT_EQ(reused.ultimate.spans[i].minMoment.x, fresh.ultimate.spans[i].minMoment.x);
+            EXPECT_EQ(reused.service.spans[i].maxDeflection.value, fresh.service.spans[i].maxDeflection.value);
+            for (int j = 0; j < EnvelopeStationCount; ++j) {
+                EXPECT_EQ(reused.ultimate.spans[i].stations[size_t(j)].momentMax,
+                          fresh.ultimate.spans[i].stations[size_t(j)].momentMax);
+                EXPECT_EQ(reused.service.spans[i].stations[size_t(j)].shearMin,
+                          fresh.service.spans[i].stations[size_t(j)].shearMin);
+            }
+        }
+    }
 }
 
 } // namespace

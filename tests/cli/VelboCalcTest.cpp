@@ -5,6 +5,7 @@
 #include "app/Error.h"
 #include "calc/BeamJson.h"
 #include "calc/Design.h"
+#include "calc/ResultsJson.h"
 #include "calc/ResultsListing.h"
 #include "calc/Solver.h"
 #include "store/Database.h"

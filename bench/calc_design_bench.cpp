@@ -1,0 +1,91 @@
+// Speed of the whole calculation of a beam with its design values: solving,
+// then the characteristic reactions and maxima and both envelopes.
+#include "calc/Design.h"
+#include "calc/ResultsJson.h"
+#include "calc/Solver.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace velbo;
+
+namespace {
+
+// Spans of mixed lengths, sections and loads G1, G2 and Q, with moments at
+// both ends.
+BeamModel mixedBeam(int spans)
+{
+    BeamModel m;
+    m.spanCount = spans;
+    m.unitSystem = UnitSystem::International;
+    m.modulus = 25000;
+    m.spans.reserve(spans);
+    for (int i = 0; i < spans; ++i) {
+        const bool tee = i % 3 == 1;
+        SpanEntry s{double(i + 1), 4.0 + (i % 7) * 0.375, 30, 50.0 + (i % 4) * 5,
+                    tee ? 20.0 : 0.0, tee ? 10.0 : 0.0, 8.0 + (i % 5) * 1.5};
+        s.loadG2 = 2.0 + (i % 3);
+        s.loadQ = 5.0 + (i % 6) * 2;
+        m.spans.append(s);
+    }
+    m.supportMoments = QList<double>(spans + 1, 0.0);
+    m.supportMoments.front() = 3;
+    m.supportMoments.back() = -2;
+    return m;
+}
+
+void DesignEnvelope(benchmark::State &state)
+{
+    const BeamModel beam = mixedBeam(int(state.range(0)));
+    for (auto _ : state) {
+        const BeamResults results = solve(beam);
+        DesignResults design = velbo::design(beam, results);
+        benchmark::DoNotOptimize(design);
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(DesignEnvelope)->Arg(160)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond)->Complexity();
+
+// The same into the results of the last calculation, as a window that
+// calculates again does: no fresh memory for the kernel to hand out.
+void DesignEnvelopeAgain(benchmark::State &state)
+{
+    const BeamModel beam = mixedBeam(int(state.range(0)));
+    BeamResults results = solve(beam);
+    DesignResults design = velbo::design(beam, results);
+    for (auto _ : state) {
+        solve(beam, results);
+        velbo::design(beam, results, design);
+        benchmark::DoNotOptimize(design);
+    }
+}
+BENCHMARK(DesignEnvelopeAgain)->Arg(160)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
+// The results and design values written as JSON, as velbo-calc --json does.
+void DesignEnvelopeJson(benchmark::State &state)
+{
+    const BeamModel beam = mixedBeam(int(state.range(0)));
+    const BeamResults results = solve(beam);
+    const DesignResults design = velbo::design(beam, results);
+    for (auto _ : state) {
+        QByteArray json = resultsToJson(results, design);
+        benchmark::DoNotOptimize(json);
+    }
+}
+BENCHMARK(DesignEnvelopeJson)->Arg(160)->Unit(benchmark::kMicrosecond);
+
+// The same handed on a piece at a time, as velbo-calc writes it.
+void DesignEnvelopeJsonPieces(benchmark::State &state)
+{
+    const BeamModel beam = mixedBeam(int(state.range(0)));
+    const BeamResults results = solve(beam);
+    const DesignResults design = velbo::design(beam, results);
+    qsizetype bytes = 0;
+    for (auto _ : state)
+        writeResultsJson(results, design, [&](QByteArrayView piece) { bytes += piece.size(); });
+    benchmark::DoNotOptimize(bytes);
+}
+BENCHMARK(DesignEnvelopeJsonPieces)->Arg(160)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
