@@ -2,10 +2,15 @@
 
 #include "app/Artwork.h"
 #include "app/DataGrid.h"
+#include "app/Error.h"
 #include "app/Hourglass.h"
 #include "app/Numbers.h"
 #include "app/Paths.h"
 #include "app/Version.h"
+#include "report/PreviewWindow.h"
+#include "report/PrintDocument.h"
+#include "report/SiteReport.h"
+#include "sites/SiteBeams.h"
 #include "app/Prompter.h"
 #include "app/StepRunner.h"
 #include "app/Twips.h"
@@ -207,6 +212,9 @@ void CantiereWindow::buildMenus()
     command(file, "mnuRiparaDB", QStringLiteral("Ripara database"),
             [this] { m_workspace->repairDatabase(); });
     command(file, "mnuAzzeraDB", QStringLiteral("Azzera database"), [this] { emptyDatabase(); });
+    file->addSeparator();
+    command(file, "mnuRelazioneCantiere", QStringLiteral("Stampa relazione del cantiere"),
+            [this] { previewSiteReport(); });
     file->addSeparator();
     command(file, "mnuFineSessione", QStringLiteral("Fine sessione"),
             [this] { m_workspace->exitProgram(); });
@@ -457,6 +465,31 @@ void CantiereWindow::configurePrinterDriver()
 }
 
 void CantiereWindow::startDemonstration() { utilities::startDemonstration(paths::programFolder()); }
+
+void CantiereWindow::previewSiteReport()
+{
+    const qint64 site = currentSiteId();
+    Database *db = m_workspace->database();
+    if (site <= 0 || !db) {
+        Prompter::instance().inform(QStringLiteral("Nessun cantiere selezionato: scegliere il cantiere di cui "
+                                                   "stampare la relazione."));
+        return;
+    }
+    Hourglass busy;
+    SiteContent content;
+    try {
+        content = readSite(*db, site);
+    } catch (const Error &e) {
+        Prompter::instance().inform(QStringLiteral("Impossibile leggere il cantiere: ") + e.message());
+        return;
+    }
+    PreviewWindow *preview = m_workspace->previewWindow(true);
+    if (!preview || preview->document().isBuilding())
+        return;
+    composeSiteReport(preview->document(), content.name, content.beams, QDate::currentDate());
+    preview->showMaximized();
+    preview->raise();
+}
 
 void CantiereWindow::showAbout()
 {

@@ -60,6 +60,7 @@ public:
     void configurePrinterDriver();
     void startDemonstration();
     void showAbout();
+    void previewSiteReport();
 
     // Events of the grids.
     void siteCellChanged();

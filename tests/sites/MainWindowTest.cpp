@@ -1,6 +1,8 @@
 #include "app/DataGrid.h"
 #include "app/Paths.h"
 #include "app/Version.h"
+#include "report/PrintDocument.h"
+#include "report/PreviewWindow.h"
 #include "app/Workspace.h"
 #include "sites/CantiereWindow.h"
 #include "store/Database.h"
@@ -339,6 +341,32 @@ TEST_F(MainWindowTest, AboutShowsTheVersionTheLicenceAndTheDataFile)
     EXPECT_TRUE(text.contains(u"Licenza:"));
     EXPECT_TRUE(text.contains(paths::dataFile())) << text.toStdString();
     EXPECT_EQ(prompter.titles.last(), u"Informazioni su Velbo");
+}
+
+TEST_F(MainWindowTest, SiteReportPreviewsEveryBeamOfTheCurrentSite)
+{
+    seed();
+    {
+        auto db = Database::open(paths::dataFile());
+        sqlite::exec(db->handle(), QStringLiteral(
+            "UPDATE Velbo SET SistemaMis = 2, ModElast = 25000;"
+            "UPDATE Campate SET \"Larg-anima\" = 30, \"Alt-totale\" = 50, Carico = 10, CaricoQ = 4;"));
+    }
+    start(); // "Alfa" (two beams) is the current site: sorted first
+    action("mnuRelazioneCantiere")->trigger();
+    PreviewWindow *preview = workspace->previewWindow();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(preview->isVisible());
+    const PrintDocument &doc = preview->document();
+    EXPECT_TRUE(doc.isComplete());
+    EXPECT_GE(doc.pageCount(), 1 + 2 * 2);
+    const QString html = doc.html();
+    EXPECT_TRUE(html.contains(u"Cantiere: Alfa"));
+    EXPECT_TRUE(html.contains(u"Trave A1"));
+    EXPECT_TRUE(html.contains(u"Trave A2"));
+    EXPECT_FALSE(html.contains(u"Trave B1"));
+    EXPECT_TRUE(html.contains(u"INVILUPPO SLU"));
+    EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.messages.join(u'|').toStdString();
 }
 
 } // namespace

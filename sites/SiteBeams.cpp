@@ -1,0 +1,66 @@
+#include "sites/SiteBeams.h"
+
+#include "app/Error.h"
+#include "calc/InputSheet.h"
+#include "editor/PartialFactorFields.h"
+#include "store/RecordSet.h"
+#include "store/RecordSource.h"
+
+namespace velbo {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// One stored beam onto an input sheet, cell by cell as the calculation
+// copies it, and read back.
+BeamModel readBeam(Database &db, RecordSet &beam, const QLocale &locale)
+{
+    const qint64 id = beam.field(u"ID").toLongLong();
+    RecordSet spans, supports;
+    spans.setDatabase(&db);
+    supports.setDatabase(&db);
+    spans.open(RecordSource::where(u"Campate", u"ID_Velbo", id, u"CampataN"));
+    supports.open(RecordSource::where(u"Appoggio", u"ID_Velbo", id, u"NumAppoggio"));
+
+    InputSheet sheet;
+    sheet.setTitle(beam.field(u"Descrizione"));
+    sheet.setSpanCountText(QString::number(spans.recordCount()));
+    sheet.setModulusText(beam.field(u"ModElast"));
+    sheet.setUnitSystemText(beam.field(u"SistemaMis"));
+    QStringList factors;
+    for (const auto &f : partialfactors::kFields)
+        factors << beam.field(QStringView(f.name));
+    sheet.setFactorTexts(factors);
+    const QStringView spanFields[] = {u"CampataN", u"Luce", u"Larg-anima", u"Alt-totale", u"Sporg-ala",
+                                      u"Spess-ala", u"Carico", u"CaricoG2", u"CaricoQ"};
+    for (spans.moveFirst(); !spans.eof(); spans.moveNext()) {
+        QStringList row;
+        for (QStringView field : spanFields)
+            row << spans.field(field);
+        sheet.grid1().appendRow(row);
+    }
+    for (supports.moveFirst(); !supports.eof(); supports.moveNext())
+        sheet.grid2().appendRow(QStringList{supports.field(u"NumAppoggio"), supports.field(u"Momento")});
+    return sheet.readBack(locale);
+}
+
+} // namespace
+
+SiteContent readSite(Database &db, qint64 siteId, const QLocale &locale)
+{
+    RecordSet site, beams;
+    site.setDatabase(&db);
+    beams.setDatabase(&db);
+    site.open(RecordSource::where(u"Cantiere", u"ID", siteId));
+    if (siteId <= 0 || site.recordCount() == 0)
+        throw Error(u"Il cantiere %1 non esiste nel file dati."_s.arg(siteId));
+    SiteContent content;
+    content.name = site.field(u"Descrizione");
+    beams.open(RecordSource::where(u"Velbo", u"ID_Cantiere", siteId));
+    for (beams.moveFirst(); !beams.eof(); beams.moveNext())
+        content.beams.append(SiteBeam{beams.field(u"ID").toLongLong(), readBeam(db, beams, locale)});
+    return content;
+}
+
+} // namespace velbo

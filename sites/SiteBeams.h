@@ -1,0 +1,28 @@
+// The beams of one site as calculations see them, read from the data file in
+// the order of the main window's beam list: for the site's report.
+#pragma once
+
+#include "report/SiteReport.h"
+
+#include <QList>
+#include <QLocale>
+#include <QString>
+
+namespace velbo {
+
+class Database;
+
+struct SiteContent
+{
+    QString name;
+    QList<SiteBeam> beams;
+};
+
+// The site `siteId` and its beams, each with its spans in the order of their
+// numbers and its supports by position, loads G1, G2 and Q and its partial
+// factors (empty fields as the calculation reads them: 0, or the code's
+// factor).  Throws Error when the site does not exist or the file cannot be
+// read.
+SiteContent readSite(Database &db, qint64 siteId, const QLocale &locale = QLocale());
+
+} // namespace velbo
