@@ -47,6 +47,16 @@ BeamModel readBeam(Database &db, RecordSet &beam, const QLocale &locale)
 
 } // namespace
 
+BeamModel readStoredBeamModel(Database &db, qint64 beamId, const QLocale &locale)
+{
+    RecordSet beam;
+    beam.setDatabase(&db);
+    beam.open(RecordSource::where(u"Velbo", u"ID", beamId));
+    if (beamId <= 0 || beam.recordCount() == 0)
+        throw Error(u"La trave %1 non esiste nel file dati."_s.arg(beamId));
+    return readBeam(db, beam, locale);
+}
+
 SiteContent readSite(Database &db, qint64 siteId, const QLocale &locale)
 {
     RecordSet site, beams;

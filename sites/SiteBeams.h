@@ -25,4 +25,8 @@ struct SiteContent
 // read.
 SiteContent readSite(Database &db, qint64 siteId, const QLocale &locale = QLocale());
 
+// One stored beam the same way, given its Velbo key.  Throws Error when it
+// does not exist or the file cannot be read.
+BeamModel readStoredBeamModel(Database &db, qint64 beamId, const QLocale &locale = QLocale());
+
 } // namespace velbo
