@@ -1,6 +1,7 @@
 #include "store/Maintenance.h"
 
 #include "app/Error.h"
+#include "store/Rollback.h"
 #include "store/Schema.h"
 #include "store/SqliteUtil.h"
 
@@ -22,6 +23,15 @@ class Connection
 public:
     Connection(const QString &path, int flags)
     {
+        if ((flags & SQLITE_OPEN_READWRITE) && QFileInfo::exists(path)) {
+            try {
+                rollback::keepCopies(path);
+            } catch (const Error &e) {
+                throw Error(QStringLiteral("Impossibile aprire \"%1\": una modifica interrotta va annullata, ma "
+                                           "prima non si è potuta conservare una copia del file e del giornale (%2).")
+                                .arg(QDir::toNativeSeparators(path), e.message()));
+            }
+        }
         const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, flags, nullptr);
         if (rc != SQLITE_OK) {
             const QString reason = sqlite::describe(m_db, rc);
@@ -242,7 +252,7 @@ bool isIntact(const QString &file)
 {
     try {
         Connection db(file, SQLITE_OPEN_READWRITE); // rolls back a crash's journal
-        return integrityOk(db.get());
+        return integrityOk(db.get()) && sqlite::hasDatabaseHeader(file);
     } catch (const Error &) {
         return false;
     }

@@ -4,6 +4,9 @@
 // file in one step, so that at no moment is there no data file.  A copy left
 // over from an interrupted run stops it: it is never taken for the data file.
 //
+// Before either of them rolls back a write cut short, copies of the data
+// file and its journal are kept (see Rollback.h).
+//
 // Repair keeps every record it can read.  A file that passes SQLite's
 // integrity check is left as it is.  Otherwise every record of the four
 // tables that can be read by its key is copied into a fresh file that
@@ -39,7 +42,8 @@ RepairResult repair(const QString &file);
 // What a repair did, for the message that ends it.
 QString describe(const RepairResult &result);
 
-// True when the file opens and passes SQLite's integrity check.
+// True when the file is a database (or empty) that opens and passes SQLite's
+// integrity check.  A journal left by a write cut short is rolled back first.
 bool isIntact(const QString &file);
 
 } // namespace velbo::maintenance

@@ -5,6 +5,7 @@
 #include "store/Database.h"
 #include "store/RecordSet.h"
 #include "store/SqliteUtil.h"
+#include "support/DamagedFiles.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempDataFolder.h"
 
@@ -318,6 +319,51 @@ TEST_F(MainWindowTest, AnUnreadableDataFileIsReportedLeftAloneAndCanBeRepaired)
     QApplication::processEvents();
     EXPECT_NE(workspace->database(), nullptr);
     EXPECT_TRUE(QFile::exists(paths::dataFile() + QStringLiteral(".danneggiato")));
+}
+
+// The program was killed while it wrote: the data file has a journal beside
+// it.  The start rolls it back only after keeping copies of both; a damaged
+// journal leaves a damaged file, which is reported and offered for repair.
+TEST_F(MainWindowTest, AWriteCutShortIsUndoneAtStartAfterItsFilesAreKept)
+{
+    seed();
+    const QString sound = folder.file(QStringLiteral("sano.db"));
+    ASSERT_TRUE(QFile::copy(paths::dataFile(), sound));
+    const QString keptFile = paths::dataFile() + QStringLiteral(".interrotto");
+    const QString keptJournal = paths::dataFile() + QStringLiteral("-journal.interrotto");
+    for (bool damagedJournal : {false, true}) {
+        SCOPED_TRACE(damagedJournal ? "damaged journal" : "journal");
+        workspace.reset();
+        prompter.messages.clear();
+        prompter.questions.clear();
+        for (const QString &kept : {keptFile, keptJournal})
+            QFile::remove(kept);
+        ASSERT_TRUE(test::interruptWrite(sound, paths::dataFile(),
+                                         QStringLiteral("DELETE FROM Cantiere WHERE ID = 1; UPDATE Velbo SET Descrizione = 'x';")));
+        if (damagedJournal)
+            test::damageJournal(paths::dataFile());
+        const QByteArray file = test::fileBytes(paths::dataFile());
+        const QByteArray journal = test::fileBytes(paths::dataFile() + QStringLiteral("-journal"));
+        prompter.yesNoAnswers = {false};
+        start();
+        const QString told = damagedJournal ? prompter.questions.value(0) : prompter.messages.value(0);
+        EXPECT_TRUE(told.contains(QStringLiteral("\"%1\" e \"%2\"").arg(keptFile, keptJournal))) << qPrintable(told);
+        EXPECT_EQ(test::fileBytes(keptFile), file);
+        EXPECT_EQ(test::fileBytes(keptJournal), journal);
+        if (damagedJournal) {
+            EXPECT_TRUE(told.contains(QStringLiteral("il file è danneggiato"))) << qPrintable(told);
+            EXPECT_TRUE(told.endsWith(QStringLiteral("Eseguire \"Ripara database\" ora?"))) << qPrintable(told);
+            EXPECT_EQ(window->siteGrid()->model()->rowCount(), 0);
+        } else {
+            EXPECT_TRUE(told.startsWith(QStringLiteral("Una modifica al file dati \"%1\" era stata interrotta")
+                                            .arg(paths::dataFile()))) << qPrintable(told);
+            EXPECT_EQ(window->siteGrid()->model()->rowCount(), 2); // as before the write
+            EXPECT_EQ(window->beamGrid()->model()->rowCount(), 2);
+        }
+        if (const QByteArray dir = qgetenv("VELBO_SNAPSHOTS"); !dir.isEmpty())
+            window->grab().save(QString::fromUtf8(dir) + (damagedJournal ? QStringLiteral("/main-journal-damaged.png")
+                                                                         : QStringLiteral("/main-journal.png")));
+    }
 }
 
 TEST_F(MainWindowTest, UtilityMenuSaysTheOperationIsDone)
