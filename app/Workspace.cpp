@@ -187,13 +187,13 @@ void Workspace::closeAllWindows()
 
 void Workspace::compactDatabase(const QString &finished)
 {
-    QString failure;
+    QString failure, note;
     {
         Hourglass busy;
         closeAllWindows();
         closeDatabase();
         try {
-            maintenance::compactInPlace(paths::dataFile(), paths::compactionFile());
+            note = maintenance::compactInPlace(paths::dataFile(), paths::compactionFile()).note;
         } catch (const Error &e) {
             failure = e.message();
         }
@@ -205,7 +205,7 @@ void Workspace::compactDatabase(const QString &finished)
     else if (!m_db)
         reportDatabaseError();
     else
-        Prompter::instance().inform(finished);
+        Prompter::instance().inform(note.isEmpty() ? finished : finished + u'\n' + note);
 }
 
 void Workspace::repairDatabase()

@@ -280,13 +280,20 @@ TEST_F(MainWindowTest, CompactAndRepairCloseTheWindowsStartAfreshAndSayTheyHaveF
         EXPECT_EQ(prompter.messages, QStringList{finished}) << name;
     }
     prompter.messages.clear();
-    // A left-over copy stops the compaction with a message naming it.
+    // An empty copy left by a compaction killed at its start is set aside,
+    // and the compaction says so.
     QFile leftOver(paths::compactionFile());
     ASSERT_TRUE(leftOver.open(QIODevice::WriteOnly));
     leftOver.close();
     action("MnuCompattDB")->trigger();
-    ASSERT_EQ(prompter.messages.size(), 1);
-    EXPECT_TRUE(prompter.messages[0].contains(QStringLiteral("Dati.bak")));
+    QApplication::processEvents();
+    const QString setAside = paths::compactionFile() + QStringLiteral(".1");
+    EXPECT_EQ(prompter.messages,
+              QStringList{QStringLiteral("Compattazione del database completata.\nLa copia \"%1\", rimasta da una "
+                                         "compattazione interrotta, non era integra: è stata messa da parte come \"%2\".")
+                              .arg(paths::compactionFile(), setAside)});
+    EXPECT_FALSE(QFile::exists(paths::compactionFile()));
+    EXPECT_TRUE(QFile::exists(setAside));
     EXPECT_EQ(workspace->mainWindow()->siteGrid()->model()->rowCount(), 2);
 }
 
