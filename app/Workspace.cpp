@@ -67,12 +67,15 @@ void Workspace::start()
         reportDatabaseError();
     else if (!m_readOnlyReason.isEmpty())
         Prompter::instance().inform(m_readOnlyReason);
+    if (m_db && !m_rollbackNote.isEmpty())
+        Prompter::instance().inform(m_rollbackNote);
 }
 
 bool Workspace::openDatabase()
 {
     m_dbError.clear();
     m_readOnlyReason.clear();
+    m_rollbackNote.clear();
     m_db.reset();
     const QString file = paths::dataFile();
     const QString folder = paths::dataFolder();
@@ -82,8 +85,15 @@ bool Workspace::openDatabase()
     try {
         if (problem.isEmpty()) {
             m_db = Database::open(file);
+            if (!m_db->keptCopies().isEmpty())
+                m_rollbackNote = QStringLiteral("Una modifica al file dati \"%1\" era stata interrotta ed è stata "
+                                                "annullata: il file è com'era prima di quella modifica.\n%2")
+                                     .arg(QDir::toNativeSeparators(file), m_db->keptCopies());
         } else if (QFileInfo::exists(file)) {
-            m_db = Database::open(file, Database::Mode::ReadOnly);
+            // Nothing can be written here, not even the rollback of a write
+            // cut short or the upgrade of an older file: both are read as
+            // they would be, through a private copy.
+            m_db = Database::open(file, Database::Mode::Snapshot);
             m_readOnlyReason =
                 QStringLiteral("Sola lettura: nella cartella dati \"%1\" non si può scrivere (%2). "
                                "Nessuna modifica può essere salvata.")
@@ -101,7 +111,12 @@ bool Workspace::openDatabase()
     return m_db != nullptr;
 }
 
-QString Workspace::dataNotice() const { return m_db ? m_readOnlyReason : m_dbError; }
+QString Workspace::dataNotice() const
+{
+    // The strip has room for the reason; what follows it (where copies were
+    // kept) is in the message shown at start.
+    return m_db ? m_readOnlyReason : m_dbError.section(u'\n', 0, 0);
+}
 
 void Workspace::closeDatabase()
 {
@@ -172,13 +187,13 @@ void Workspace::closeAllWindows()
 
 void Workspace::compactDatabase(const QString &finished)
 {
-    QString failure;
+    QString failure, note;
     {
         Hourglass busy;
         closeAllWindows();
         closeDatabase();
         try {
-            maintenance::compactInPlace(paths::dataFile(), paths::compactionFile());
+            note = maintenance::compactInPlace(paths::dataFile(), paths::compactionFile()).note;
         } catch (const Error &e) {
             failure = e.message();
         }
@@ -190,7 +205,7 @@ void Workspace::compactDatabase(const QString &finished)
     else if (!m_db)
         reportDatabaseError();
     else
-        Prompter::instance().inform(finished);
+        Prompter::instance().inform(note.isEmpty() ? finished : finished + u'\n' + note);
 }
 
 void Workspace::repairDatabase()

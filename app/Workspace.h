@@ -7,6 +7,8 @@
 //
 // A data file that cannot be opened is never overwritten: the main window
 // comes up with empty lists, says which file and why, and offers the repair.
+// A write cut short is rolled back at the open, after copies of the file and
+// its journal are kept, and the main window says where they are.
 // A data folder in which nothing can be written (the file could be read but
 // no change stored) is found at start: the file is opened read-only and the
 // main window says which folder and why.
@@ -114,6 +116,7 @@ private:
     std::unique_ptr<Database> m_db;
     QString m_dbError;
     QString m_readOnlyReason;
+    QString m_rollbackNote; // where the open kept the file and journal of a write it rolled back
     std::map<Role, QPointer<QWidget>> m_windows;
     BeamOpener m_beamOpener;
     std::unique_ptr<InputSheet> m_sheet;

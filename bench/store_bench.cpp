@@ -1,8 +1,9 @@
 // The data store at the size of a long-used data file: 2,000 sites of 10
 // beams, each beam with 10 spans and 11 supports (20,000 beams, 200,000
 // spans, 220,000 supports).  Opening the beams of a site, deleting a site,
-// compacting the file, and the program from its start to the main window
-// shown on that file.
+// compacting the file, the quick check that every open runs, reading one
+// beam's spans, velbo-calc on the file, and the program from its start to
+// the main window shown on that file.
 //
 // The file is generated once per run in a temporary folder (the generation
 // is not measured) and shared by every benchmark; the benchmarks leave it
@@ -22,9 +23,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QWindow>
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <cstdio>
 
@@ -180,6 +183,84 @@ void CompactInPlace(benchmark::State &state)
         maintenance::compactInPlace(file, copy);
 }
 BENCHMARK(CompactInPlace)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// SQLite's quick check of the whole file, which every open of a data file
+// runs (the program's and velbo-calc's): every page of every table and index
+// read and its structure checked.
+void QuickCheck(benchmark::State &state)
+{
+    const auto db = Database::open(dataFile(), Database::Mode::ReadOnly);
+    for (auto _ : state)
+        if (sqlite::quickCheck(db->handle()) != SQLITE_OK) {
+            state.SkipWithError("the data file fails the quick check");
+            return;
+        }
+}
+BENCHMARK(QuickCheck)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The full integrity check, for comparison: it also checks that every index
+// agrees with its table.
+void IntegrityCheckBesideQuickCheck(benchmark::State &state)
+{
+    const auto db = Database::open(dataFile(), Database::Mode::ReadOnly);
+    for (auto _ : state) {
+        sqlite::Statement check(db->handle(), u"PRAGMA integrity_check(1)"_s);
+        if (!check.step() || check.column(0).toString() != u"ok") {
+            state.SkipWithError("the data file fails the integrity check");
+            return;
+        }
+    }
+}
+BENCHMARK(IntegrityCheckBesideQuickCheck)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The whole open for reading and writing, quick check included.
+void OpenWithQuickCheck(benchmark::State &state)
+{
+    const QString file = dataFile();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Database::open(file));
+}
+BENCHMARK(OpenWithQuickCheck)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The spans of one beam as velbo-calc finds them, by reading the table
+// whole (so that a damaged index cannot shorten the beam), and as the editor
+// finds them, through the index.
+void SpansOfOneBeam(benchmark::State &state)
+{
+    const auto db = Database::open(dataFile(), Database::Mode::ReadOnly);
+    RecordSet spans;
+    spans.setDatabase(db.get());
+    qint64 beam = 0;
+    for (auto _ : state) {
+        beam = beam % (Sites * BeamsPerSite) + 1;
+        const RecordSource source = RecordSource::where(u"Campate", u"ID_Velbo", beam, u"CampataN");
+        spans.open(state.range(0) ? source.scanned() : source);
+        if (spans.recordCount() != SpansPerBeam) {
+            state.SkipWithError("a beam without its spans");
+            return;
+        }
+    }
+    state.SetLabel(state.range(0) ? "whole table" : "through the index");
+}
+BENCHMARK(SpansOfOneBeam)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// velbo-calc as a whole process on this file: start, open with the quick
+// check, read one beam, solve, print the results as JSON.
+void VelboCalcStoredBeamWithQuickCheck(benchmark::State &state)
+{
+    const QString program = QStringLiteral(VELBO_BIN_DIR "/velbo-calc");
+    const QString file = dataFile(); // generated before the clock runs
+    for (auto _ : state) {
+        QProcess process;
+        process.start(program, {u"--json"_s, u"--db"_s, file, u"--beam"_s, u"10000"_s});
+        if (!process.waitForFinished(30000) || process.exitCode() != 0) {
+            state.SkipWithError("velbo-calc failed");
+            return;
+        }
+        benchmark::DoNotOptimize(process.readAllStandardOutput());
+    }
+}
+BENCHMARK(VelboCalcStoredBeamWithQuickCheck)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The program from its start to the main window shown (exposed and painted)
 // on the offscreen platform, with the data file of 2,000 sites: the workspace

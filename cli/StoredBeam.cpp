@@ -1,6 +1,7 @@
 #include "cli/StoredBeam.h"
 
 #include "app/Error.h"
+#include "app/Numbers.h"
 #include "calc/InputSheet.h"
 #include "store/Database.h"
 #include "store/RecordSet.h"
@@ -35,43 +36,89 @@ void requireVelboTables(Database &db, const QString &dataFile)
     }
 }
 
+// The sentence for a beam whose spans and supports do not pair, or nothing.
+// After the sheet's renumbering the spans are 1..n whatever their stored
+// numbers; the supports must be n + 1, numbered 1..n + 1 in their order.  A
+// beam never opened (no spans, no supports) has nothing to pair.
+QString pairing(qint64 beamId, const QString &title, int spans, const QList<double> &supportNumbers)
+{
+    const int supports = int(supportNumbers.size());
+    if (spans == 0 && supports == 0)
+        return {};
+    const QString beam = title.isEmpty() ? u"Trave %1"_s.arg(beamId) : u"Trave %1 \"%2\""_s.arg(beamId).arg(title);
+    const QString counts = (spans == 1 ? u"1 campata"_s : u"%1 campate"_s.arg(spans)) + u" e "_s +
+                           (supports == 1 ? u"1 appoggio"_s : u"%1 appoggi"_s.arg(supports));
+    if (supports < spans + 1)
+        return u"%1: %2, invece di %3 appoggi; gli appoggi mancanti hanno momento 0"_s
+            .arg(beam, counts, QString::number(spans + 1));
+    if (supports > spans + 1)
+        return u"%1: %2, invece di %3 appoggi; i momenti oltre l'appoggio %3 non sono usati"_s
+            .arg(beam, counts, QString::number(spans + 1));
+    for (int k = 0; k < supports; ++k)
+        if (supportNumbers[k] != k + 1)
+            return u"%1: gli appoggi non sono numerati da 1 a %2 (l'appoggio %3 in ordine porta il numero %4); "
+                   "i momenti sono presi nell'ordine"_s
+                .arg(beam, QString::number(supports), QString::number(k + 1), formatNumber(supportNumbers[k]));
+    return {};
+}
+
 } // namespace
 
-BeamModel readStoredBeam(const QString &dataFile, qint64 beamId, const QLocale &locale)
+BeamModel readStoredBeam(const QString &dataFile, qint64 beamId, const QLocale &locale, QStringList *warnings)
 {
-    const std::unique_ptr<Database> db = Database::open(dataFile, Database::Mode::ReadOnly);
+    const std::unique_ptr<Database> db = Database::open(dataFile, Database::Mode::Snapshot);
     requireVelboTables(*db, dataFile);
+    const QString native = QDir::toNativeSeparators(dataFile);
+    // Past the checks of the open, a read that fails finds the file damaged
+    // (or in use): said with the file's name, as the open says it.
+    auto reading = [&](auto &&step) {
+        try {
+            step();
+        } catch (const Error &) {
+            throw Error(u"Impossibile leggere il file dati \"%1\": %2."_s.arg(native, db->failureReason()));
+        }
+    };
     auto openOn = [&](RecordSet &set, const RecordSource &source) {
         set.setDatabase(db.get());
-        set.open(source);
+        reading([&] { set.open(source.scanned()); });
     };
 
     RecordSet beam, spans, supports;
     openOn(beam, RecordSource::where(u"Velbo", u"ID", beamId));
-    if (beamId <= 0 || beam.recordCount() == 0) {
-        throw Error(u"la trave %1 non esiste nel file dati \"%2\""_s
-                        .arg(beamId).arg(QDir::toNativeSeparators(dataFile)));
-    }
+    if (beamId <= 0 || beam.recordCount() == 0)
+        throw Error(u"la trave %1 non esiste nel file dati \"%2\""_s.arg(beamId).arg(native));
     openOn(spans, RecordSource::where(u"Campate", u"ID_Velbo", beamId, u"CampataN"));
     openOn(supports, RecordSource::where(u"Appoggio", u"ID_Velbo", beamId, u"NumAppoggio"));
 
     InputSheet sheet;
-    sheet.setTitle(beam.field(u"Descrizione"));
-    sheet.setSpanCountText(QString::number(spans.recordCount()));
-    sheet.setModulusText(beam.field(u"ModElast"));
-    sheet.setUnitSystemText(beam.field(u"SistemaMis"));
+    QList<double> supportNumbers;
+    reading([&] {
+        sheet.setTitle(beam.field(u"Descrizione"));
+        sheet.setSpanCountText(QString::number(spans.recordCount()));
+        sheet.setModulusText(beam.field(u"ModElast"));
+        sheet.setUnitSystemText(beam.field(u"SistemaMis"));
 
-    const QStringView spanFields[] = {u"CampataN", u"Luce", u"Larg-anima", u"Alt-totale",
-                                      u"Sporg-ala", u"Spess-ala", u"Carico"};
-    for (spans.moveFirst(); !spans.eof(); spans.moveNext()) {
-        QStringList row;
-        for (QStringView field : spanFields)
-            row << spans.field(field);
-        sheet.grid1().appendRow(row);
-    }
-    for (supports.moveFirst(); !supports.eof(); supports.moveNext())
-        sheet.grid2().appendRow(QStringList{supports.field(u"NumAppoggio"), supports.field(u"Momento")});
+        // An open set stands on its first record; an empty one has none to
+        // read, which leaves its grid empty: no spans give the empty results,
+        // missing supports a moment of 0.
+        const QStringView spanFields[] = {u"CampataN", u"Luce", u"Larg-anima", u"Alt-totale",
+                                          u"Sporg-ala", u"Spess-ala", u"Carico"};
+        for (; !spans.eof(); spans.moveNext()) {
+            QStringList row;
+            for (QStringView field : spanFields)
+                row << spans.field(field);
+            sheet.grid1().appendRow(row);
+        }
+        for (; !supports.eof(); supports.moveNext()) {
+            const QString number = supports.field(u"NumAppoggio");
+            supportNumbers << leadingNumber(number);
+            sheet.grid2().appendRow(QStringList{number, supports.field(u"Momento")});
+        }
+    });
 
+    const QString unpaired = pairing(beamId, sheet.title(), spans.recordCount(), supportNumbers);
+    if (warnings && !unpaired.isEmpty())
+        warnings->append(unpaired);
     return sheet.readBack(locale);
 }
 

@@ -296,9 +296,10 @@ int run(const Options &options)
     }
 
     BeamModel beam;
+    QStringList storedWarnings;
     if (options.storedBeam) {
         const QString dataFile = options.dataFile.isEmpty() ? paths::dataFile() : options.dataFile;
-        beam = readStoredBeam(dataFile, beamKey(options.beam), QLocale());
+        beam = readStoredBeam(dataFile, beamKey(options.beam), QLocale(), &storedWarnings);
     } else {
         try {
             beam = beamFromJson(readInput(options.file));
@@ -308,7 +309,8 @@ int run(const Options &options)
         }
     }
 
-    const BeamResults results = solve(beam);
+    BeamResults results = solve(beam);
+    results.warnings = storedWarnings + results.warnings;
     ResultsListing listing;
     if (!options.json || options.report.any())
         listing.fill(beam, results, QLocale());

@@ -2,6 +2,7 @@
 
 #include "app/Error.h"
 #include "store/RecordSet.h"
+#include "store/Rollback.h"
 #include "store/Schema.h"
 #include "store/SqliteUtil.h"
 
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <sqlite3.h>
 
@@ -16,11 +18,18 @@ namespace velbo {
 
 namespace {
 
+// A damaged file is never read from; the repair recovers what can be read.
+QString damagedReason()
+{
+    return QStringLiteral("il file è danneggiato (\"Ripara database\", nel menu File del programma, "
+                          "ne recupera i dati leggibili)");
+}
+
 QString reasonFor(int rc, sqlite3 *db, const QString &path)
 {
     switch (rc & 0xff) {
     case SQLITE_NOTADB: return QStringLiteral("il file non è un database");
-    case SQLITE_CORRUPT: return QStringLiteral("il file è danneggiato");
+    case SQLITE_CORRUPT: return damagedReason();
     case SQLITE_PERM:
     case SQLITE_AUTH:
     case SQLITE_READONLY: return QStringLiteral("permesso negato");
@@ -34,11 +43,21 @@ QString reasonFor(int rc, sqlite3 *db, const QString &path)
     }
     case SQLITE_BUSY:
     case SQLITE_LOCKED: return QStringLiteral("il file è in uso da un altro programma");
+    case SQLITE_NOMEM: return QStringLiteral("memoria insufficiente");
+    case SQLITE_IOERR: return QStringLiteral("errore di lettura o scrittura sul disco");
     default: break;
     }
     QString text = sqlite::describe(db, rc);
     text[0] = text[0].toLower(); // it ends a sentence here
     return text;
+}
+
+// Reading the schema fails on a file whose first pages or whose schema are
+// damaged ("malformed database schema", "unsupported file format", ...):
+// a generic failure there is the file's, not the program's.
+QString schemaReason(int rc, sqlite3 *db, const QString &path)
+{
+    return (rc & 0xff) == SQLITE_ERROR ? damagedReason() : reasonFor(rc, db, path);
 }
 
 int compareTexts(void *collator, int size1, const void *text1, int size2, const void *text2)
@@ -48,20 +67,31 @@ int compareTexts(void *collator, int size1, const void *text1, int size2, const 
         QStringView(static_cast<const char16_t *>(text2), size2 / 2));
 }
 
-[[noreturn]] void fail(const QString &path, const QString &reason)
+[[noreturn]] void fail(const QString &path, const QString &reason, const QString &more = {})
 {
-    throw Error(QStringLiteral("Impossibile aprire il file dati \"%1\": %2.")
-                    .arg(QDir::toNativeSeparators(path), reason));
+    QString text = QStringLiteral("Impossibile aprire il file dati \"%1\": %2.")
+                       .arg(QDir::toNativeSeparators(path), reason);
+    if (!more.isEmpty())
+        text += u'\n' + more;
+    throw Error(text);
 }
 
 } // namespace
 
 std::unique_ptr<Database> Database::open(const QString &path, Mode mode)
 {
-    const QFileInfo info(path);
+    return openFile(path, path, mode, nullptr);
+}
+
+std::unique_ptr<Database> Database::openFile(const QString &file, const QString &path, Mode mode,
+                                             std::unique_ptr<QTemporaryDir> copy)
+{
+    const QFileInfo info(file);
     const bool exists = info.exists();
+    // A private copy is opened read-write, to be rolled back and upgraded.
+    const bool writing = mode == Mode::ReadWrite || copy;
     int flags = SQLITE_OPEN_NOMUTEX;
-    if (mode == Mode::ReadOnly) {
+    if (!writing) {
         if (!exists)
             fail(path, QStringLiteral("il file non esiste"));
         flags |= SQLITE_OPEN_READONLY;
@@ -75,38 +105,93 @@ std::unique_ptr<Database> Database::open(const QString &path, Mode mode)
         flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     }
 
+    QString kept;
+    if (mode == Mode::ReadWrite && exists) {
+        try {
+            if (const auto copies = rollback::keepCopies(file))
+                kept = rollback::describe(*copies);
+        } catch (const Error &e) {
+            fail(path, QStringLiteral("una modifica interrotta va annullata, ma prima non si è potuta "
+                                      "conservare una copia del file e del giornale (%1)")
+                           .arg(e.message()));
+        }
+    }
+
     sqlite3 *db = nullptr;
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = QFile::encodeName(file);
     int rc = sqlite3_open_v2(name.constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString reason = reasonFor(rc, db, path);
         sqlite3_close(db);
-        fail(path, reason);
+        fail(path, reason, kept);
     }
     std::unique_ptr<Database> result(new Database(db, path, mode));
+    result->m_keptCopies = kept;
+    result->m_privateCopy = std::move(copy);
     sqlite3_busy_timeout(db, 2000);
     sqlite3_extended_result_codes(db, 0);
     result->installCollation();
 
     // Reading the schema is what finds out a file that is not a database or
-    // whose first pages are damaged.
+    // whose first pages are damaged; in a read-write open it is also what
+    // rolls back a journal left by a write cut short.
     sqlite3_stmt *probe = nullptr;
     rc = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &probe, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_step(probe);
     sqlite3_finalize(probe);
-    if (rc != SQLITE_ROW)
-        fail(path, reasonFor(rc, db, path));
+    if (rc != SQLITE_ROW) {
+        if (mode == Mode::Snapshot && !result->m_privateCopy &&
+            sqlite3_extended_errcode(db) == SQLITE_READONLY_ROLLBACK) {
+            result.reset();
+            return openPrivateCopy(path);
+        }
+        if (sqlite3_extended_errcode(db) == SQLITE_READONLY_ROLLBACK)
+            fail(path, QStringLiteral("una modifica interrotta va annullata, e il file è aperto in sola lettura"));
+        fail(path, schemaReason(rc, db, path), kept);
+    }
+    if (!sqlite::hasDatabaseHeader(file))
+        fail(path, QStringLiteral("il file non è un database"), kept);
+    rc = sqlite::quickCheck(db);
+    if (rc != SQLITE_OK)
+        fail(path, schemaReason(rc, db, path), kept);
 
     if (mode == Mode::ReadWrite) {
         try {
             sqlite::exec(db, QStringLiteral("PRAGMA foreign_keys = OFF"));
             schema::create(db);
         } catch (const Error &e) {
+            fail(path, e.message(), kept);
+        }
+    } else if (mode == Mode::Snapshot && schema::hasFirstFields(db) && !schema::missingFields(db).isEmpty()) {
+        // An older file of ours: read as the upgrade would make it.
+        if (!result->m_privateCopy) {
+            result.reset();
+            return openPrivateCopy(path);
+        }
+        try {
+            schema::create(db);
+        } catch (const Error &e) {
             fail(path, e.message());
         }
     }
+    if (result->m_privateCopy)
+        sqlite::exec(db, QStringLiteral("PRAGMA query_only = ON"));
     return result;
+}
+
+std::unique_ptr<Database> Database::openPrivateCopy(const QString &path)
+{
+    auto folder = std::make_unique<QTemporaryDir>();
+    const QString copy = folder->filePath(QStringLiteral("copia.db"));
+    const QString journal = rollback::journalOf(path);
+    const bool copied = folder->isValid() && QFile::copy(path, copy) &&
+                        (!QFileInfo::exists(journal) || QFile::copy(journal, rollback::journalOf(copy)));
+    if (!copied)
+        fail(path, QStringLiteral("per leggerlo senza modificarlo ne serve una copia, che non si è potuta "
+                                  "fare nella cartella temporanea \"%1\"")
+                       .arg(QDir::toNativeSeparators(QDir::tempPath())));
+    return openFile(copy, path, Mode::Snapshot, std::move(folder));
 }
 
 Database::Database(sqlite3 *db, QString path, Mode mode)
@@ -160,6 +245,21 @@ sqlite::Statement &Database::statement(const QString &sql)
 }
 
 qint64 Database::lastInsertRowId() const { return sqlite3_last_insert_rowid(m_db); }
+
+QString Database::failureReason() const
+{
+    switch (sqlite3_errcode(m_db)) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_NOMEM:
+    case SQLITE_IOERR:
+    case SQLITE_PERM:
+    case SQLITE_READONLY:
+        return reasonFor(sqlite3_errcode(m_db), m_db, m_path);
+    default:
+        return damagedReason();
+    }
+}
 
 Transaction::Transaction(Database &db)
     : m_db(db), m_depth(db.m_transactionDepth), m_name(QStringLiteral("t%1").arg(m_depth))

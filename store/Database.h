@@ -4,6 +4,10 @@
 // overwrites a file it cannot read: a file that is not a database, is damaged
 // or cannot be accessed is reported with its path and the reason, and left as
 // it is.  A missing file (and its folder) is created with the four tables.
+// Every open reads the whole file through SQLite's quick check, so that
+// nothing is ever read from (or calculated from) a damaged file.  Before a
+// read-write open rolls back a write cut short, copies of the file and its
+// journal are kept (see Rollback.h).
 //
 // The generation counter goes up on every write and every rollback, so that
 // record sets know when rows they hold in memory may be stale.
@@ -21,10 +25,12 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
 class QCollator;
+class QTemporaryDir;
 struct sqlite3;
 
 namespace velbo {
@@ -36,7 +42,18 @@ namespace sqlite { class Statement; }
 class Database
 {
 public:
-    enum class Mode { ReadWrite, ReadOnly };
+    enum class Mode {
+        ReadWrite,
+        // The file as it is: one with a write cut short cannot be read, an
+        // older one lacks the appended fields.
+        ReadOnly,
+        // The file as a read-write open would find it, without a byte of it
+        // or beside it ever written: where reading needs a change first (a
+        // journal to roll back, an older file to upgrade), the change is made
+        // in a private copy of the file and its journal, which is read
+        // instead and removed when the Database goes.  Writes are refused.
+        Snapshot,
+    };
 
     // Opens path; in ReadWrite mode a missing file is created with the schema.
     // Throws Error naming the file and the reason when it cannot be used.
@@ -47,8 +64,17 @@ public:
     Database &operator=(const Database &) = delete;
 
     QString path() const { return m_path; }
-    bool readOnly() const { return m_mode == Mode::ReadOnly; }
+    bool readOnly() const { return m_mode != Mode::ReadWrite; }
     sqlite3 *handle() const { return m_db; }
+
+    // Where the open kept copies of the file and of the journal it rolled
+    // back, as a sentence for the user; empty when it rolled nothing back.
+    QString keptCopies() const { return m_keptCopies; }
+
+    // Why the last read failed, as a reason in Italian that ends a sentence:
+    // told from SQLite's last result, and a damaged file where SQLite saw no
+    // failure (a record the file's own index lists and its table lacks).
+    QString failureReason() const;
 
     // A prepared statement kept for reuse; reset before it is handed out.
     sqlite::Statement &statement(const QString &sql);
@@ -67,6 +93,11 @@ private:
     friend class RecordSet;
     Database(sqlite3 *db, QString path, Mode mode);
     void installCollation();
+    // Opens `file`, naming `path` in every message (they differ for a
+    // private copy, which `copy` then holds).
+    static std::unique_ptr<Database> openFile(const QString &file, const QString &path, Mode mode,
+                                              std::unique_ptr<QTemporaryDir> copy);
+    static std::unique_ptr<Database> openPrivateCopy(const QString &path);
 
     void attach(RecordSet *set);
     void detach(RecordSet *set);
@@ -79,6 +110,8 @@ private:
     QHash<QString, std::shared_ptr<sqlite::Statement>> m_statements;
     std::vector<RecordSet *> m_sets;
     std::unique_ptr<QCollator> m_collator;
+    QString m_keptCopies;
+    std::unique_ptr<QTemporaryDir> m_privateCopy; // removed when the connection is closed
 };
 
 // All or nothing: the writes made while a Transaction lives are stored by

@@ -1,9 +1,11 @@
 #include "store/Maintenance.h"
 
 #include "app/Error.h"
+#include "store/Rollback.h"
 #include "store/Schema.h"
 #include "store/SqliteUtil.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,6 +24,15 @@ class Connection
 public:
     Connection(const QString &path, int flags)
     {
+        if ((flags & SQLITE_OPEN_READWRITE) && QFileInfo::exists(path)) {
+            try {
+                rollback::keepCopies(path);
+            } catch (const Error &e) {
+                throw Error(QStringLiteral("Impossibile aprire \"%1\": una modifica interrotta va annullata, ma "
+                                           "prima non si è potuta conservare una copia del file e del giornale (%2).")
+                                .arg(QDir::toNativeSeparators(path), e.message()));
+            }
+        }
         const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, flags, nullptr);
         if (rc != SQLITE_OK) {
             const QString reason = sqlite::describe(m_db, rc);
@@ -232,17 +243,100 @@ void compact(const QString &file, const QString &newFile)
     }
 }
 
-void compactInPlace(const QString &dataFile, const QString &copyFile)
+namespace {
+
+// A file as it is, with nothing rolled back into it: a journal to roll back
+// makes it unreadable read-only, and so not intact.
+bool intactAsItIs(const QString &file)
 {
-    compact(dataFile, copyFile);
-    renameOver(copyFile, dataFile);
+    if (QFileInfo(file).size() == 0 || !sqlite::hasDatabaseHeader(file))
+        return false;
+    try {
+        Connection db(file, SQLITE_OPEN_READONLY);
+        return integrityOk(db.get());
+    } catch (const Error &) {
+        return false;
+    }
+}
+
+// Why a copy left over by a compaction can be set aside, or nothing when it
+// is sound and newer than the data file.
+QString faultOfLeftOver(const QString &copyFile, const QString &dataFile)
+{
+    if (!QFileInfo::exists(copyFile))
+        return QStringLiteral("era ridotta al solo giornale");
+    if (!intactAsItIs(copyFile))
+        return QStringLiteral("non era integra");
+    if (QFileInfo(copyFile).lastModified() < QFileInfo(dataFile).lastModified())
+        return QStringLiteral("era più vecchia del file dati");
+    return {};
+}
+
+// Renames the left-over copy and its journal under the first number free for
+// both; returns the new names.  Throws Error when a rename fails, with
+// whatever was renamed put back.
+QStringList setAside(const QString &copyFile)
+{
+    const QString journal = rollback::journalOf(copyFile);
+    int n = 1;
+    while (QFileInfo::exists(copyFile + QStringLiteral(".%1").arg(n)) ||
+           QFileInfo::exists(journal + QStringLiteral(".%1").arg(n)))
+        ++n;
+    QStringList moved;
+    QList<std::pair<QString, QString>> done;
+    for (const QString &from : {copyFile, journal}) {
+        if (!QFileInfo::exists(from))
+            continue;
+        const QString to = from + QStringLiteral(".%1").arg(n);
+        if (!QFile::rename(from, to)) {
+            for (const auto &[was, is] : done)
+                QFile::rename(is, was);
+            throw Error(QStringLiteral("Impossibile mettere da parte il file \"%1\", rimasto da una "
+                                       "compattazione interrotta: il file dati non è stato modificato.")
+                            .arg(QDir::toNativeSeparators(from)));
+        }
+        done.append({from, to});
+        moved << to;
+    }
+    return moved;
+}
+
+} // namespace
+
+CompactResult compactInPlace(const QString &dataFile, const QString &copyFile)
+{
+    CompactResult result;
+    if (QFileInfo::exists(copyFile) || QFileInfo::exists(rollback::journalOf(copyFile))) {
+        const QString fault = faultOfLeftOver(copyFile, dataFile);
+        if (fault.isEmpty())
+            throw Error(QStringLiteral("Il file \"%1\", rimasto da una compattazione interrotta, è integro e più "
+                                       "recente del file dati: potrebbe contenere dati che il file dati non ha. "
+                                       "La compattazione non è stata eseguita e il file dati non è stato "
+                                       "modificato. Controllare \"%1\", rimuoverlo o rinominarlo e ripetere "
+                                       "l'operazione.")
+                            .arg(QDir::toNativeSeparators(copyFile)));
+        result.setAside = setAside(copyFile);
+        QStringList names;
+        for (const QString &name : result.setAside)
+            names << u'"' + QDir::toNativeSeparators(name) + u'"';
+        result.note = QStringLiteral("La copia \"%1\", rimasta da una compattazione interrotta, %2: è stata "
+                                     "messa da parte come %3.")
+                          .arg(QDir::toNativeSeparators(copyFile), fault, names.join(QStringLiteral(" e ")));
+    }
+    try {
+        compact(dataFile, copyFile);
+        renameOver(copyFile, dataFile);
+    } catch (const Error &e) {
+        throw Error(result.note.isEmpty() ? e.message() : e.message() + u'\n' + result.note);
+    }
+    return result;
 }
 
 bool isIntact(const QString &file)
 {
     try {
         Connection db(file, SQLITE_OPEN_READWRITE); // rolls back a crash's journal
-        return integrityOk(db.get());
+        return integrityOk(db.get()) && sqlite::hasDatabaseHeader(file);
     } catch (const Error &) {
         return false;
     }

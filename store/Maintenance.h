@@ -2,7 +2,14 @@
 //
 // Compaction writes a compacted copy, checks it, and renames it over the data
 // file in one step, so that at no moment is there no data file.  A copy left
-// over from an interrupted run stops it: it is never taken for the data file.
+// over from an interrupted run is never taken for the data file.  One that
+// fails SQLite's integrity check, or is older than the data file, is set
+// aside under a number (with its journal) and the compaction goes on; a
+// sound one newer than the data file may hold what the data file lacks, and
+// stops the compaction.
+//
+// Before either of them rolls back a write cut short, copies of the data
+// file and its journal are kept (see Rollback.h).
 //
 // Repair keeps every record it can read.  A file that passes SQLite's
 // integrity check is left as it is.  Otherwise every record of the four
@@ -13,6 +20,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <utility>
 #include <vector>
 
@@ -21,8 +29,15 @@ namespace velbo::maintenance {
 // Writes a compacted copy of file into newFile, which must not exist.
 void compact(const QString &file, const QString &newFile);
 
+struct CompactResult
+{
+    QStringList setAside; // the new names of a left-over copy and of its journal
+    QString note;         // says so, for the message that ends the compaction
+};
+
 // Compacts dataFile by way of copyFile and puts the copy in its place.
-void compactInPlace(const QString &dataFile, const QString &copyFile);
+// Throws Error (in Italian) when it cannot; the data file is then as it was.
+CompactResult compactInPlace(const QString &dataFile, const QString &copyFile);
 
 struct RepairResult
 {
@@ -39,7 +54,8 @@ RepairResult repair(const QString &file);
 // What a repair did, for the message that ends it.
 QString describe(const RepairResult &result);
 
-// True when the file opens and passes SQLite's integrity check.
+// True when the file is a database (or empty) that opens and passes SQLite's
+// integrity check.  A journal left by a write cut short is rolled back first.
 bool isIntact(const QString &file);
 
 } // namespace velbo::maintenance

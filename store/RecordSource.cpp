@@ -66,6 +66,13 @@ RecordSource RecordSource::where(QStringView table, QStringView field, qint64 va
     return s;
 }
 
+RecordSource RecordSource::scanned() const
+{
+    RecordSource s = *this;
+    s.fullScan = true;
+    return s;
+}
+
 QString RecordSource::text() const
 {
     if (!table)
@@ -83,6 +90,8 @@ QString RecordSource::text() const
 QString RecordSource::keysetSql() const
 {
     QString sql = QStringLiteral("SELECT rowid FROM ") + table->quotedName();
+    if (fullScan)
+        sql += QStringLiteral(" NOT INDEXED");
     if (whereField >= 0)
         sql += QStringLiteral(" WHERE ") + schema::quoted(table->fields[whereField].name) +
                QStringLiteral(" = ?1");

@@ -22,11 +22,17 @@ struct RecordSource
     int whereField = -1; // index in table->fields, -1 for the whole table
     qint64 whereValue = 0;
     int orderField = -1; // -1: stored order
+    // Found by reading the whole table rather than through an index, so that
+    // an index that disagrees with its table cannot hide a record or list
+    // one that is not there.
+    bool fullScan = false;
 
     static RecordSource parse(const QString &text); // throws Error when not understood
     static RecordSource all(QStringView table);
     static RecordSource where(QStringView table, QStringView field, qint64 value,
                               QStringView orderBy = {});
+
+    RecordSource scanned() const;
 
     bool isValid() const { return table != nullptr; }
     QString text() const;

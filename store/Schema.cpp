@@ -128,6 +128,17 @@ QStringList missingFields(sqlite3 *db)
     return missing;
 }
 
+bool hasFirstFields(sqlite3 *db)
+{
+    for (const TableDef &t : tables()) {
+        const QStringList present = presentColumns(db, t);
+        for (const FieldDef &f : t.fields)
+            if (!f.appended && !present.contains(f.name.toLower()))
+                return false;
+    }
+    return true;
+}
+
 void create(sqlite3 *db)
 {
     QString sql = QStringLiteral("SAVEPOINT schema_upgrade;\n");

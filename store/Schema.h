@@ -55,5 +55,9 @@ void create(sqlite3 *db);
 // date.  For readers that cannot upgrade (a file opened read-only).
 QStringList missingFields(sqlite3 *db);
 
+// True when `db` has the four tables with every field but the appended ones:
+// a data file of this program, up to date or older.
+bool hasFirstFields(sqlite3 *db);
+
 } // namespace schema
 } // namespace velbo

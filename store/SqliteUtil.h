@@ -25,6 +25,17 @@ void check(sqlite3 *db, int rc, const QString &what = {});
 // Runs statements without results (one or several, separated by ';').
 void exec(sqlite3 *db, const QString &sql);
 
+// True when the file at path is empty or begins with SQLite's header.  SQLite
+// itself takes a file of a few bytes for an empty database, and would write
+// one over it.
+bool hasDatabaseHeader(const QString &path);
+
+// PRAGMA quick_check: every page of every table and index read and its
+// structure checked (not whether an index agrees with its table).
+// SQLITE_OK when it finds nothing, SQLITE_CORRUPT when it finds damage, the
+// code of the failure when it cannot run.
+int quickCheck(sqlite3 *db);
+
 class Statement
 {
 public:

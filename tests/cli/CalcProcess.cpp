@@ -12,12 +12,6 @@ namespace velbo::test {
 
 QString data(const char *name) { return QStringLiteral(VELBO_TEST_DATA "/") + QString::fromLatin1(name); }
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 Outcome velboCalc(const QStringList &args, const QByteArray &input, const QString &locale,
                   const QString &dataHome, const std::function<void()> &beforeExec)
 {

@@ -2,6 +2,8 @@
 // the beams of data/ and the same three-span beam stored in a data file.
 #pragma once
 
+#include "support/DamagedFiles.h"
+
 #include <QByteArray>
 #include <QProcess>
 #include <QString>
@@ -19,7 +21,6 @@ struct Outcome
 
 // A file of data/.
 QString data(const char *name);
-QByteArray fileBytes(const QString &path);
 
 // Runs velbo-calc with `args`, `input` on its standard input, in `locale`
 // (LC_ALL and LANG), without a display, with XDG_DATA_HOME set to dataHome

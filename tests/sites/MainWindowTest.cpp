@@ -8,6 +8,7 @@
 #include "store/Database.h"
 #include "store/RecordSet.h"
 #include "store/SqliteUtil.h"
+#include "support/DamagedFiles.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempDataFolder.h"
 
@@ -282,13 +283,20 @@ TEST_F(MainWindowTest, CompactAndRepairCloseTheWindowsStartAfreshAndSayTheyHaveF
         EXPECT_EQ(prompter.messages, QStringList{finished}) << name;
     }
     prompter.messages.clear();
-    // A left-over copy stops the compaction with a message naming it.
+    // An empty copy left by a compaction killed at its start is set aside,
+    // and the compaction says so.
     QFile leftOver(paths::compactionFile());
     ASSERT_TRUE(leftOver.open(QIODevice::WriteOnly));
     leftOver.close();
     action("MnuCompattDB")->trigger();
-    ASSERT_EQ(prompter.messages.size(), 1);
-    EXPECT_TRUE(prompter.messages[0].contains(QStringLiteral("Dati.bak")));
+    QApplication::processEvents();
+    const QString setAside = paths::compactionFile() + QStringLiteral(".1");
+    EXPECT_EQ(prompter.messages,
+              QStringList{QStringLiteral("Compattazione del database completata.\nLa copia \"%1\", rimasta da una "
+                                         "compattazione interrotta, non era integra: è stata messa da parte come \"%2\".")
+                              .arg(paths::compactionFile(), setAside)});
+    EXPECT_FALSE(QFile::exists(paths::compactionFile()));
+    EXPECT_TRUE(QFile::exists(setAside));
     EXPECT_EQ(workspace->mainWindow()->siteGrid()->model()->rowCount(), 2);
 }
 
@@ -321,6 +329,51 @@ TEST_F(MainWindowTest, AnUnreadableDataFileIsReportedLeftAloneAndCanBeRepaired)
     QApplication::processEvents();
     EXPECT_NE(workspace->database(), nullptr);
     EXPECT_TRUE(QFile::exists(paths::dataFile() + QStringLiteral(".danneggiato")));
+}
+
+// The program was killed while it wrote: the data file has a journal beside
+// it.  The start rolls it back only after keeping copies of both; a damaged
+// journal leaves a damaged file, which is reported and offered for repair.
+TEST_F(MainWindowTest, AWriteCutShortIsUndoneAtStartAfterItsFilesAreKept)
+{
+    seed();
+    const QString sound = folder.file(QStringLiteral("sano.db"));
+    ASSERT_TRUE(QFile::copy(paths::dataFile(), sound));
+    const QString keptFile = paths::dataFile() + QStringLiteral(".interrotto");
+    const QString keptJournal = paths::dataFile() + QStringLiteral("-journal.interrotto");
+    for (bool damagedJournal : {false, true}) {
+        SCOPED_TRACE(damagedJournal ? "damaged journal" : "journal");
+        workspace.reset();
+        prompter.messages.clear();
+        prompter.questions.clear();
+        for (const QString &kept : {keptFile, keptJournal})
+            QFile::remove(kept);
+        ASSERT_TRUE(test::interruptWrite(sound, paths::dataFile(),
+                                         QStringLiteral("DELETE FROM Cantiere WHERE ID = 1; UPDATE Velbo SET Descrizione = 'x';")));
+        if (damagedJournal)
+            test::damageJournal(paths::dataFile());
+        const QByteArray file = test::fileBytes(paths::dataFile());
+        const QByteArray journal = test::fileBytes(paths::dataFile() + QStringLiteral("-journal"));
+        prompter.yesNoAnswers = {false};
+        start();
+        const QString told = damagedJournal ? prompter.questions.value(0) : prompter.messages.value(0);
+        EXPECT_TRUE(told.contains(QStringLiteral("\"%1\" e \"%2\"").arg(keptFile, keptJournal))) << qPrintable(told);
+        EXPECT_EQ(test::fileBytes(keptFile), file);
+        EXPECT_EQ(test::fileBytes(keptJournal), journal);
+        if (damagedJournal) {
+            EXPECT_TRUE(told.contains(QStringLiteral("il file è danneggiato"))) << qPrintable(told);
+            EXPECT_TRUE(told.endsWith(QStringLiteral("Eseguire \"Ripara database\" ora?"))) << qPrintable(told);
+            EXPECT_EQ(window->siteGrid()->model()->rowCount(), 0);
+        } else {
+            EXPECT_TRUE(told.startsWith(QStringLiteral("Una modifica al file dati \"%1\" era stata interrotta")
+                                            .arg(paths::dataFile()))) << qPrintable(told);
+            EXPECT_EQ(window->siteGrid()->model()->rowCount(), 2); // as before the write
+            EXPECT_EQ(window->beamGrid()->model()->rowCount(), 2);
+        }
+        if (const QByteArray dir = qgetenv("VELBO_SNAPSHOTS"); !dir.isEmpty())
+            window->grab().save(QString::fromUtf8(dir) + (damagedJournal ? QStringLiteral("/main-journal-damaged.png")
+                                                                         : QStringLiteral("/main-journal.png")));
+    }
 }
 
 TEST_F(MainWindowTest, UtilityMenuSaysTheOperationIsDone)

@@ -3,8 +3,11 @@
 #include "store/RecordSet.h"
 #include "store/Schema.h"
 #include "store/SqliteUtil.h"
+#include "support/DamagedFiles.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -66,6 +69,97 @@ TEST(DatabaseOpen, AFileItCannotUseIsReportedAndNeverOverwritten)
             EXPECT_TRUE(e.message().contains(QStringLiteral("non è un database"))) << qPrintable(e.message());
         }
         EXPECT_EQ(readAll(path), before);
+    }
+}
+
+// A write cut short leaves the file and its journal; opening the file for
+// reading and writing rolls the journal back into it and deletes it.  Before
+// that, the open keeps copies of both, so that a damaged journal (whose
+// rollback damages the file) loses nothing.
+TEST(DatabaseOpen, ARollbackKeepsCopiesOfTheFileAndItsJournalFirst)
+{
+    QTemporaryDir dir;
+    const QString sound = dir.filePath(QStringLiteral("sano.db"));
+    {
+        auto db = Database::open(sound);
+        Transaction t(*db);
+        RecordSet spans;
+        spans.setDatabase(db.get());
+        spans.open(QStringLiteral("Campate"));
+        for (int k = 1; k <= 400; ++k) {
+            spans.addNew();
+            spans.setValue(u"ID_Velbo", 1);
+            spans.setValue(u"CampataN", k);
+            spans.setValue(u"Luce", 5);
+            spans.update();
+        }
+        t.commit();
+    }
+    const QString cutShort = QStringLiteral("UPDATE Campate SET Luce = 7; DELETE FROM Campate WHERE CampataN > 200;");
+    const struct
+    {
+        const char *name;
+        bool damagedJournal;
+        bool opens;
+    } cases[] = {{"journal", false, true}, {"damaged journal", true, false}};
+    for (const auto &c : cases) {
+        const QString path = dir.filePath(QString::fromLatin1(c.name) + QStringLiteral("/Dati.db"));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        ASSERT_TRUE(test::interruptWrite(sound, path, cutShort)) << c.name;
+        if (c.damagedJournal)
+            test::damageJournal(path);
+        const QByteArray file = readAll(path), journal = readAll(path + QStringLiteral("-journal"));
+        const QString keptFile = path + QStringLiteral(".interrotto");
+        const QString keptJournal = path + QStringLiteral("-journal.interrotto");
+        QString told;
+        try {
+            auto db = Database::open(path);
+            told = db->keptCopies();
+            // Rolled back: the records as they were before the write.
+            sqlite::Statement s(db->handle(), QStringLiteral("SELECT count(*), sum(Luce) FROM Campate"));
+            ASSERT_TRUE(s.step());
+            EXPECT_EQ(s.column(0).toInt(), 400) << c.name;
+            EXPECT_EQ(s.column(1).toDouble(), 2000) << c.name;
+            EXPECT_TRUE(c.opens) << c.name;
+        } catch (const Error &e) {
+            told = e.message();
+            EXPECT_FALSE(c.opens) << c.name << ": " << qPrintable(told);
+            EXPECT_TRUE(told.startsWith(QStringLiteral("Impossibile aprire il file dati \"%1\": il file è danneggiato").arg(path)))
+                << qPrintable(told);
+            EXPECT_TRUE(told.contains(QStringLiteral("Ripara database"))) << qPrintable(told);
+        }
+        EXPECT_TRUE(told.contains(keptFile) && told.contains(keptJournal)) << c.name << ": " << qPrintable(told);
+        EXPECT_EQ(readAll(keptFile), file) << c.name;
+        EXPECT_EQ(readAll(keptJournal), journal) << c.name;
+        EXPECT_FALSE(QFile::exists(path + QStringLiteral("-journal"))) << c.name;
+
+        // A second write cut short is kept beside the first, never over it.
+        if (c.opens) {
+            ASSERT_TRUE(test::interruptWrite(sound, path, cutShort));
+            const QByteArray secondJournal = readAll(path + QStringLiteral("-journal"));
+            EXPECT_TRUE(Database::open(path)->keptCopies().contains(path + QStringLiteral(".interrotto.2")));
+            EXPECT_EQ(readAll(keptFile), file);
+            EXPECT_EQ(readAll(keptJournal), journal);
+            EXPECT_EQ(readAll(path + QStringLiteral("-journal.interrotto.2")), secondJournal);
+        }
+    }
+}
+
+// SQLite takes a file of a few bytes for an empty database and would write
+// the tables over it.
+TEST(DatabaseOpen, AFileOfOneByteIsNotADatabaseAndStaysAsItIs)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Dati.db"));
+    writeAll(path, "x");
+    for (auto mode : {Database::Mode::ReadWrite, Database::Mode::ReadOnly, Database::Mode::Snapshot}) {
+        try {
+            Database::open(path, mode);
+            ADD_FAILURE() << "opened a file of one byte";
+        } catch (const Error &e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Impossibile aprire il file dati \"%1\": il file non è un database.").arg(path));
+        }
+        EXPECT_EQ(readAll(path), QByteArray("x"));
     }
 }
 

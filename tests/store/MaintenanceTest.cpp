@@ -5,10 +5,13 @@
 #include "store/RecordSet.h"
 #include "store/SqliteUtil.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <functional>
 #include <map>
 #include <sqlite3.h>
 
@@ -131,21 +134,100 @@ TEST_F(MaintenanceTest, CompactionReplacesTheFileAndKeepsEveryRecord)
     EXPECT_EQ(count(QStringLiteral("Cantiere")), 1);
 }
 
-TEST_F(MaintenanceTest, ALeftOverCopyStopsCompactionAndIsNeverTakenForTheData)
+void setModified(const QString &path, const QDateTime &when)
 {
-    QFile leftOver(copy);
-    ASSERT_TRUE(leftOver.open(QIODevice::WriteOnly));
-    leftOver.write("copia interrotta");
-    leftOver.close();
-    const QByteArray before = readAll(data);
-    try {
-        maintenance::compactInPlace(data, copy);
-        ADD_FAILURE() << "compacted over a left-over copy";
-    } catch (const Error &e) {
-        EXPECT_TRUE(e.message().contains(copy));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(when, QFileDevice::FileModificationTime));
+}
+
+// What an earlier compaction left as Dati.bak (and its journal) is never
+// taken for the data file.  A copy that is not sound, or older than the
+// data file, is set aside under a number and the compaction goes on; a sound
+// copy newer than the data file may hold what the data file lacks, and stops
+// it.
+TEST_F(MaintenanceTest, ALeftOverCopyIsSetAsideOrStopsTheCompactionAndIsNeverTakenForTheData)
+{
+    const QString journal = copy + QStringLiteral("-journal");
+    const QDateTime now = QDateTime::currentDateTime();
+    // A sound copy of the data file, as a compaction writes it.
+    auto soundCopy = [&] { maintenance::compact(data, copy); };
+    const struct
+    {
+        const char *name;
+        std::function<void()> leave;
+        QString fault;          // empty: the compaction stops
+        int number = 1;         // the number it is set aside under
+    } cases[] = {
+        {"not a database", [&] { QFile f(copy); ASSERT_TRUE(f.open(QIODevice::WriteOnly)); f.write("copia interrotta"); },
+         QStringLiteral("non era integra")},
+        {"empty", [&] { QFile f(copy); ASSERT_TRUE(f.open(QIODevice::WriteOnly)); }, QStringLiteral("non era integra")},
+        {"killed half-way", [&] {
+             soundCopy();
+             QByteArray bytes = readAll(copy);
+             QFile f(copy);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write(bytes.left(bytes.size() / 2));
+             QFile j(journal);
+             ASSERT_TRUE(j.open(QIODevice::WriteOnly));
+             j.write(QByteArray(2048, '\x11'));
+         }, QStringLiteral("non era integra")},
+        {"journal only", [&] { QFile j(journal); ASSERT_TRUE(j.open(QIODevice::WriteOnly)); j.write("giornale"); },
+         QStringLiteral("era ridotta al solo giornale")},
+        {"sound and older", [&] { soundCopy(); setModified(copy, now.addSecs(-3600)); },
+         QStringLiteral("era più vecchia del file dati")},
+        {"beside an earlier one", [&] {
+             QFile f(copy); ASSERT_TRUE(f.open(QIODevice::WriteOnly)); f.write("seconda copia interrotta");
+             QFile earlier(copy + QStringLiteral(".1")); ASSERT_TRUE(earlier.open(QIODevice::WriteOnly)); earlier.write("prima");
+         }, QStringLiteral("non era integra"), 2},
+        {"sound and newer", [&] { soundCopy(); setModified(data, now.addSecs(-3600)); }, QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString &name : QDir(dir.path()).entryList({QStringLiteral("Dati.bak*")}, QDir::Files))
+            QFile::remove(dir.filePath(name));
+        c.leave();
+        const QByteArray dataBefore = readAll(data);
+        const QByteArray copyBefore = readAll(copy), journalBefore = readAll(journal);
+        const bool hadCopy = QFile::exists(copy), hadJournal = QFile::exists(journal);
+        const QByteArray earlier = readAll(copy + QStringLiteral(".1"));
+
+        if (c.fault.isEmpty()) {
+            try {
+                maintenance::compactInPlace(data, copy);
+                ADD_FAILURE() << "compacted beside a sound, newer copy";
+            } catch (const Error &e) {
+                EXPECT_TRUE(e.message().contains(copy)) << qPrintable(e.message());
+                EXPECT_TRUE(e.message().contains(QStringLiteral("più recente del file dati"))) << qPrintable(e.message());
+            }
+            EXPECT_EQ(readAll(data), dataBefore);
+            EXPECT_EQ(readAll(copy), copyBefore);
+            continue;
+        }
+        const auto result = maintenance::compactInPlace(data, copy);
+        EXPECT_TRUE(maintenance::isIntact(data));
+        EXPECT_EQ(count(QStringLiteral("Campate")), spanCount);
+        EXPECT_FALSE(QFile::exists(copy));
+        EXPECT_FALSE(QFile::exists(journal));
+        const QString setCopy = copy + QStringLiteral(".%1").arg(c.number);
+        const QString setJournal = journal + QStringLiteral(".%1").arg(c.number);
+        QStringList expected;
+        if (hadCopy)
+            expected << setCopy;
+        if (hadJournal)
+            expected << setJournal;
+        EXPECT_EQ(result.setAside, expected);
+        if (hadCopy)
+            EXPECT_EQ(readAll(setCopy), copyBefore);
+        if (hadJournal)
+            EXPECT_EQ(readAll(setJournal), journalBefore);
+        if (c.number > 1)
+            EXPECT_EQ(readAll(copy + QStringLiteral(".1")), earlier); // never overwritten
+        EXPECT_TRUE(result.note.contains(QStringLiteral("\"%1\"").arg(copy))) << qPrintable(result.note);
+        EXPECT_TRUE(result.note.contains(c.fault)) << qPrintable(result.note);
+        for (const QString &name : expected)
+            EXPECT_TRUE(result.note.contains(name)) << qPrintable(result.note);
     }
-    EXPECT_EQ(readAll(data), before);
-    EXPECT_EQ(readAll(copy), QByteArray("copia interrotta"));
 }
 
 TEST_F(MaintenanceTest, RepairKeepsTheReadableRecordsOfADamagedFile)

@@ -1,0 +1,284 @@
+// velbo-calc on data files that are damaged, interrupted, older, or that
+// hold beams without spans or supports.  Each file is made from one sound
+// file that the store wrote, damaged in one precise way; velbo-calc must
+// either calculate the beam as the sound file has it or refuse with a message
+// naming the file, and must leave every byte of every file in the folder as
+// it was.
+#include "CalcProcess.h"
+
+#include "calc/BeamJson.h"
+#include "calc/Solver.h"
+#include "store/Database.h"
+#include "store/RecordSet.h"
+#include "store/Schema.h"
+#include "store/SqliteUtil.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+#include <sqlite3.h>
+
+using namespace velbo;
+using namespace velbo::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+enum Beam : qint64 { Long = 1, NeverOpened = 4, NoSpans, SpanWithoutSupports, MisnumberedSupports };
+
+struct StoredSpan { double length, load; };
+
+// The sound file, written once by the store, and each beam as a calculation
+// must see it.
+class SoundFile
+{
+public:
+    static const SoundFile &get()
+    {
+        static const SoundFile sound;
+        return sound;
+    }
+    QString path() const { return m_dir.filePath(u"Dati.db"_s); }
+    BeamModel model(qint64 beam) const { return m_models.at(beam); }
+
+private:
+    SoundFile()
+    {
+        const auto db = Database::open(path());
+        Transaction transaction(*db);
+        // Beams 1 to 3 are long, so that the span index has several leaves
+        // and beam 1 fills the first ones.
+        for (int b = 1; b <= 3; ++b) {
+            QList<StoredSpan> spans;
+            QList<double> moments;
+            for (int k = 1; k <= 300; ++k)
+                spans.append({4.0 + k % 3 * 0.75, 10.0 + k % 4});
+            for (int k = 1; k <= 301; ++k)
+                moments.append(k % 5 == 0 ? 2.5 : 0);
+            store(*db, u"Trave lunga %1"_s.arg(b), spans, moments);
+        }
+        store(*db, u"Trave mai aperta"_s, {}, {});
+        store(*db, u"Trave senza campate"_s, {}, {0});
+        store(*db, u"Campata senza appoggi"_s, {{5, 10}}, {});
+        store(*db, u"Appoggi numerati male"_s, {{4, 10}, {5, 12}}, {1, 2, 3}, {1, 3, 4});
+        transaction.commit();
+    }
+
+    void store(Database &db, const QString &title, const QList<StoredSpan> &spans, const QList<double> &moments,
+               QList<int> numbers = {})
+    {
+        RecordSet beams, spanSet, supports;
+        for (RecordSet *set : {&beams, &spanSet, &supports})
+            set->setDatabase(&db);
+        beams.open(u"Velbo"_s);
+        beams.addNew();
+        beams.setValue(u"ID_Cantiere", 1);
+        beams.setField(u"Descrizione", title);
+        beams.setValue(u"ModElast", 25000);
+        beams.setValue(u"SistemaMis", UnitSystem::International);
+        beams.update();
+        beams.moveLast();
+        const qint64 id = beams.field(u"ID").toLongLong();
+        spanSet.open(u"Campate"_s);
+        for (int k = 0; k < spans.size(); ++k) {
+            spanSet.addNew();
+            spanSet.setValue(u"ID_Cantiere", 1);
+            spanSet.setValue(u"ID_Velbo", id);
+            spanSet.setValue(u"CampataN", k + 1);
+            spanSet.setValue(u"Luce", spans[k].length);
+            spanSet.setValue(u"Larg-anima", 30);
+            spanSet.setValue(u"Alt-totale", 50);
+            spanSet.setValue(u"Carico", spans[k].load);
+            spanSet.update();
+        }
+        supports.open(u"Appoggio"_s);
+        for (int k = 0; k < moments.size(); ++k) {
+            supports.addNew();
+            supports.setValue(u"ID_Cantiere", 1);
+            supports.setValue(u"ID_Velbo", id);
+            supports.setValue(u"NumAppoggio", numbers.isEmpty() ? k + 1 : numbers[k]);
+            supports.setValue(u"Momento", moments[k]);
+            supports.update();
+        }
+        BeamModel model;
+        model.title = title;
+        model.spanCount = int(spans.size());
+        model.modulus = 25000;
+        model.unitSystem = UnitSystem::International;
+        for (int k = 0; k < spans.size(); ++k)
+            model.spans.append(SpanEntry{double(k + 1), spans[k].length, 30, 50, 0, 0, spans[k].load});
+        model.supportMoments = moments;
+        m_models[id] = model;
+    }
+
+    QTemporaryDir m_dir;
+    std::map<qint64, BeamModel> m_models;
+};
+
+// The file's rows found through the span index and by reading the table.
+std::pair<int, int> spansOfBeamOne(const QString &file)
+{
+    std::pair<int, int> counts{-1, -1};
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    for (auto [sql, count] : {std::pair{"SELECT count(*) FROM Campate INDEXED BY Campate_ID_Velbo WHERE ID_Velbo = 1",
+                                        &counts.first},
+                              std::pair{"SELECT count(*) FROM Campate NOT INDEXED WHERE ID_Velbo = 1", &counts.second}}) {
+        sqlite3_stmt *s = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+            *count = sqlite3_column_int(s, 0);
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+    return counts;
+}
+
+int quickCheckOf(const QString &file)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    const int rc = sqlite::quickCheck(db);
+    sqlite3_close(db);
+    return rc;
+}
+
+// Puts the files of one case into the folder; `data` is its Dati.db.
+using Maker = std::function<void(const QString &data)>;
+
+void copySound(const QString &data) { ASSERT_TRUE(QFile::copy(SoundFile::get().path(), data)); }
+
+const QString Damaged = u"Impossibile aprire il file dati \"FILE\": il file è danneggiato (\"Ripara database\", "
+                        "nel menu File del programma, ne recupera i dati leggibili)."_s;
+
+// An interrupted write that changes beam 1 all over: its loads, its last
+// supports.
+const QString CutShort = u"UPDATE Campate SET Carico = 99 WHERE ID_Velbo = 1;"
+                         " DELETE FROM Appoggio WHERE ID_Velbo = 1 AND NumAppoggio > 100;"_s;
+
+struct DamageCase
+{
+    const char *name;
+    Maker make;
+    qint64 beam;
+    int exitCode;
+    QString message;  // the whole of standard error past "velbo-calc: "; FILE for the data file
+    QString warning;  // the beam's own warning, first among the results' warnings
+};
+
+void PrintTo(const DamageCase &c, std::ostream *os) { *os << c.name; }
+
+// The start of a long output, enough to tell what went wrong.
+std::string head(const QByteArray &bytes) { return bytes.left(400).toStdString(); }
+
+class DamagedFile : public ::testing::TestWithParam<DamageCase> {};
+
+TEST_P(DamagedFile, IsCalculatedAsTheSoundFileOrRefusedAndNoByteChanges)
+{
+    const DamageCase &c = GetParam();
+    QTemporaryDir folder;
+    const QString data = folder.filePath(u"Dati.db"_s);
+    c.make(data);
+    if (HasFatalFailure())
+        return;
+    const QMap<QString, QByteArray> before = folderBytes(folder.path());
+
+    const Outcome run = velboCalc({u"--json"_s, u"--db"_s, data, u"--beam"_s, QString::number(c.beam)});
+
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    QString message = c.message;
+    message.replace(u"FILE"_s, QDir::toNativeSeparators(data));
+    if (c.exitCode == 0) {
+        BeamResults expected = solve(SoundFile::get().model(c.beam));
+        if (!c.warning.isEmpty())
+            expected.warnings.prepend(c.warning);
+        const QByteArray json = resultsToJson(expected);
+        EXPECT_TRUE(run.out == json) << "got " << head(run.out) << "\nexpected " << head(json);
+        QByteArray warnings;
+        for (const QString &w : expected.warnings)
+            warnings += "velbo-calc: attenzione: " + w.toUtf8() + '\n';
+        EXPECT_EQ(QString::fromUtf8(run.err).toStdString(), QString::fromUtf8(warnings).toStdString());
+    } else {
+        EXPECT_EQ(run.out, QByteArray());
+        EXPECT_EQ(QString::fromUtf8(run.err).toStdString(), (u"velbo-calc: "_s + message + u'\n').toStdString());
+    }
+    const QMap<QString, QByteArray> after = folderBytes(folder.path());
+    EXPECT_EQ(after.keys(), before.keys());
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        EXPECT_TRUE(after.value(it.key()) == it.value()) << qPrintable(it.key()) << " changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DamagedFile, ::testing::Values(
+    DamageCase{"Sound", copySound, Long, 0, {}, {}},
+    // Garbage over the first leaf of the span index, which holds beam 1:
+    // read through the index it was a short beam.
+    DamageCase{"DamagedIndex", [](const QString &data) {
+        copySound(data);
+        const QList<int> leaves = pagesOf(data, u"Campate_ID_Velbo"_s, true);
+        ASSERT_GE(leaves.size(), 2);
+        overwritePage(data, leaves[0], QByteArray(4096, '\xa7'));
+    }, Long, 2, Damaged, {}},
+    // The first leaf of the span index replaced by the second: every page
+    // sound, so the quick check passes, but the index no longer lists beam 1.
+    DamageCase{"IndexDisagreeingWithItsTable", [](const QString &data) {
+        copySound(data);
+        const QList<int> leaves = pagesOf(data, u"Campate_ID_Velbo"_s, true);
+        ASSERT_GE(leaves.size(), 2);
+        overwritePage(data, leaves[0], readPage(data, leaves[1]));
+        ASSERT_EQ(quickCheckOf(data), SQLITE_OK);
+        const auto [indexed, scanned] = spansOfBeamOne(data);
+        ASSERT_EQ(scanned, 300);
+        ASSERT_NE(indexed, 300);
+    }, Long, 0, {}, {}},
+    // Page 1's schema names the beam table otherwise.
+    DamageCase{"DamagedSchema", [](const QString &data) {
+        copySound(data);
+        QByteArray page = readPage(data, 1);
+        const qsizetype at = page.indexOf("Velbo", 100);
+        ASSERT_GT(at, 0);
+        page.replace(at, 5, "Velbx");
+        overwritePage(data, 1, page);
+    }, Long, 2, Damaged, {}},
+    DamageCase{"OneByte", [](const QString &data) { writeBytes(data, "x"); }, Long, 2,
+               u"Impossibile aprire il file dati \"FILE\": il file non è un database."_s, {}},
+    // A write cut short: read as the rollback leaves it, in a private copy.
+    DamageCase{"InterruptedWrite", [](const QString &data) {
+        ASSERT_TRUE(interruptWrite(SoundFile::get().path(), data, CutShort));
+        ASSERT_NE(fileBytes(data), fileBytes(SoundFile::get().path())); // part of the write reached the file
+    }, Long, 0, {}, {}},
+    DamageCase{"DamagedJournal", [](const QString &data) {
+        ASSERT_TRUE(interruptWrite(SoundFile::get().path(), data, CutShort));
+        damageJournal(data);
+    }, Long, 2, Damaged, {}},
+    // Written before the appended fields: read through an upgraded private copy.
+    DamageCase{"OlderFile", [](const QString &data) {
+        copySound(data);
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(data).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        for (const TableDef &t : schema::tables())
+            for (const FieldDef &f : t.fields)
+                if (f.appended)
+                    sqlite::exec(db, u"ALTER TABLE %1 DROP COLUMN %2"_s.arg(t.quotedName(), schema::quoted(f.name)));
+        EXPECT_FALSE(schema::missingFields(db).isEmpty());
+        sqlite3_close(db);
+    }, Long, 0, {}, {}},
+    // What a compaction killed half-way leaves beside the data file.
+    DamageCase{"LeftOverCompactionCopy", [](const QString &data) {
+        copySound(data);
+        const QString copy = QFileInfo(data).dir().filePath(u"Dati.bak"_s);
+        writeBytes(copy, fileBytes(data).left(3 * 4096));
+        writeBytes(copy + u"-journal"_s, QByteArray(600, '\x17'));
+    }, Long, 0, {}, {}},
+    DamageCase{"BeamNeverOpened", copySound, NeverOpened, 0, {}, {}},
+    DamageCase{"BeamWithoutSpans", copySound, NoSpans, 0, {}, {}},
+    DamageCase{"SpanWithoutSupports", copySound, SpanWithoutSupports, 0, {},
+               u"Trave 6 \"Campata senza appoggi\": 1 campata e 0 appoggi, invece di 2 appoggi; "
+               "gli appoggi mancanti hanno momento 0"_s},
+    DamageCase{"MisnumberedSupports", copySound, MisnumberedSupports, 0, {},
+               u"Trave 7 \"Appoggi numerati male\": gli appoggi non sono numerati da 1 a 3 (l'appoggio 2 in "
+               "ordine porta il numero 3); i momenti sono presi nell'ordine"_s}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
