@@ -3,6 +3,7 @@
 #include "app/Error.h"
 #include "app/Numbers.h"
 #include "calc/InputSheet.h"
+#include "editor/PartialFactorFields.h"
 #include "store/Database.h"
 #include "store/RecordSet.h"
 #include "store/Schema.h"
@@ -97,12 +98,16 @@ BeamModel readStoredBeam(const QString &dataFile, qint64 beamId, const QLocale &
         sheet.setSpanCountText(QString::number(spans.recordCount()));
         sheet.setModulusText(beam.field(u"ModElast"));
         sheet.setUnitSystemText(beam.field(u"SistemaMis"));
+        QStringList factors;
+        for (const auto &f : partialfactors::kFields)
+            factors << beam.field(QStringView(f.name));
+        sheet.setFactorTexts(factors);
 
         // An open set stands on its first record; an empty one has none to
         // read, which leaves its grid empty: no spans give the empty results,
         // missing supports a moment of 0.
         const QStringView spanFields[] = {u"CampataN", u"Luce", u"Larg-anima", u"Alt-totale",
-                                          u"Sporg-ala", u"Spess-ala", u"Carico"};
+                                          u"Sporg-ala", u"Spess-ala", u"Carico", u"CaricoG2", u"CaricoQ"};
         for (; !spans.eof(); spans.moveNext()) {
             QStringList row;
             for (QStringView field : spanFields)

@@ -7,6 +7,8 @@
 #include "CalcProcess.h"
 
 #include "calc/BeamJson.h"
+#include "calc/Design.h"
+#include "calc/ResultsJson.h"
 #include "calc/Solver.h"
 #include "store/Database.h"
 #include "store/RecordSet.h"
@@ -191,10 +193,11 @@ TEST_P(DamagedFile, IsCalculatedAsTheSoundFileOrRefusedAndNoByteChanges)
     QString message = c.message;
     message.replace(u"FILE"_s, QDir::toNativeSeparators(data));
     if (c.exitCode == 0) {
-        BeamResults expected = solve(SoundFile::get().model(c.beam));
+        const BeamModel model = SoundFile::get().model(c.beam);
+        BeamResults expected = solve(model);
         if (!c.warning.isEmpty())
             expected.warnings.prepend(c.warning);
-        const QByteArray json = resultsToJson(expected);
+        const QByteArray json = resultsToJson(expected, design(model, expected));
         EXPECT_TRUE(run.out == json) << "got " << head(run.out) << "\nexpected " << head(json);
         QByteArray warnings;
         for (const QString &w : expected.warnings)

@@ -234,6 +234,39 @@ TEST_F(StoredBeam, GivesTheSameResultsAsTheBeamInJson)
     }
 }
 
+TEST_F(StoredBeam, ReadsTheLoadsG2AndQAndThePartialFactors)
+{
+    {
+        auto db = Database::open(path);
+        sqlite::exec(db->handle(), u"UPDATE Campate SET CaricoG2 = 2.5, CaricoQ = 4; UPDATE Velbo SET GammaQ = 1.35"_s);
+    }
+    // The same beam as JSON, with the same loads and factors.
+    QFile source(data("three_spans.json"));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    QJsonObject beam = QJsonDocument::fromJson(source.readAll()).object();
+    QJsonArray spans = beam[u"spans"_s].toArray();
+    for (qsizetype i = 0; i < spans.size(); ++i) {
+        QJsonObject span = spans[i].toObject();
+        span[u"loadG2"_s] = 2.5;
+        span[u"loadQ"_s] = 4;
+        spans[i] = span;
+    }
+    beam[u"spans"_s] = spans;
+    beam[u"factors"_s] = QJsonObject{{u"G1"_s, QJsonArray{1.3, 1.0}}, {u"G2"_s, QJsonArray{1.5, 0.8}},
+                                     {u"Q"_s, QJsonArray{1.35, 0}}};
+    QTemporaryDir dir;
+    QFile json(dir.filePath(u"beam.json"_s));
+    ASSERT_TRUE(json.open(QIODevice::WriteOnly));
+    json.write(QJsonDocument(beam).toJson());
+    json.close();
+    const Outcome fromJson = velboCalc({u"--json"_s, json.fileName()});
+    const Outcome stored = velboCalc({u"--json"_s, u"--db"_s, path, u"--beam"_s, beamId});
+    ASSERT_EQ(stored.exitCode, 0) << stored.err.constData();
+    ASSERT_EQ(fromJson.exitCode, 0) << fromJson.err.constData();
+    EXPECT_EQ(stored.out, fromJson.out);
+    EXPECT_TRUE(stored.out.contains("\"envelope\""));
+}
+
 TEST_F(StoredBeam, WithoutDbTheProgramsDataFileIsRead)
 {
     const Outcome stored = velboCalc({u"--json"_s, u"--beam="_s + beamId}, {}, u"C.UTF-8"_s, dataHome.path());
