@@ -75,6 +75,11 @@ void writeOrFail(const QString &path, const std::function<bool(QString *)> &writ
 
 void writeReportFiles(const QString &title, const ResultsListing &listing, const ReportFiles &files)
 {
+    writeReportFiles([&](PrintDocument &document) { composeResultsReport(document, title, listing); }, files);
+}
+
+void writeReportFiles(const std::function<void(PrintDocument &)> &compose, const ReportFiles &files)
+{
     // The PDF written over the HTML would leave neither report.
     if (!files.html.isEmpty() && !files.pdf.isEmpty() && sameFile(files.html, files.pdf))
         throw Error(u"--html e --pdf indicano lo stesso file \"%1\": servono due file diversi"_s
@@ -88,7 +93,7 @@ void writeReportFiles(const QString &title, const ResultsListing &listing, const
     // Composed without an export file: the export's text is written here.
     PrintDocument document;
     installPageNumbers(document);
-    composeResultsReport(document, title, listing);
+    compose(document);
     if (!files.html.isEmpty())
         writeOrFail(files.html, [&](QString *error) {
             return writeWholeFile(files.html, document.html().toUtf8(), error);

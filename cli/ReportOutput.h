@@ -4,8 +4,11 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace velbo {
 
+class PrintDocument;
 class ResultsListing;
 
 struct ReportFiles
@@ -23,5 +26,7 @@ struct ReportFiles
 // missing folder, no permission), otherwise when its write fails, the file
 // written before it staying.  Needs a QGuiApplication (fonts).
 void writeReportFiles(const QString &title, const ResultsListing &listing, const ReportFiles &files);
+// The same for any document: `compose` builds it (with page numbers).
+void writeReportFiles(const std::function<void(PrintDocument &)> &compose, const ReportFiles &files);
 
 } // namespace velbo

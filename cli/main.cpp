@@ -18,8 +18,15 @@
 #include "calc/Solver.h"
 #include "cli/ReportOutput.h"
 #include "cli/StoredBeam.h"
+#include "report/PrintDocument.h"
+#include "report/SiteReport.h"
+#include "sites/SiteBeams.h"
+#include "store/Database.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -36,6 +43,7 @@ constexpr int BadInput = 2;
 
 const char16_t *const Help = uR"(Uso: velbo-calc [--json] [--html RAPPORTO.htm] [--pdf RAPPORTO.pdf] FILE
      velbo-calc [--json] [--html RAPPORTO.htm] [--pdf RAPPORTO.pdf] [--db DATI] --beam ID
+     velbo-calc [--json] [--html RAPPORTO.htm] [--pdf RAPPORTO.pdf] [--db DATI] --site ID
      velbo-calc --help | --version
 
 Calcola una trave continua e ne stampa i risultati; a richiesta ne scrive
@@ -45,6 +53,14 @@ anche il rapporto di stampa dei risultati in HTML e in PDF.
   --beam ID   calcola la trave registrata con la chiave ID (tabella Velbo),
               con le sue campate in ordine di CampataN e i suoi appoggi in
               ordine di NumAppoggio; il file dati è solo letto, mai scritto
+  --site ID   calcola tutte le travi del cantiere con la chiave ID (tabella
+              Cantiere), nell'ordine dell'elenco delle travi: con --html e
+              --pdf un'unica relazione (frontespizio con l'elenco delle travi e
+              la loro pagina, poi risultati e diagrammi di ogni trave, "Pagina
+              n di N"); con --json un unico documento
+              {"site": nome, "beams": [{"id": ID, "title": ..., ...i risultati
+              della trave come sotto...}]}; altrimenti i tabulati in fila.  Un
+              cantiere senza travi è detto sullo standard error (uscita 0)
   --db DATI   il file dati da cui leggere la trave (senza --db: il file dati
               del programma, Dati.db nella cartella Velbo di XDG_DATA_HOME)
   --json      stampa i risultati in JSON invece del tabulato
@@ -161,6 +177,8 @@ struct Options
     QString file;      // "-" for standard input
     QString dataFile;  // --db; the program's data file when empty
     QString beam;      // --beam, as typed
+    QString site;      // --site, as typed
+    bool storedSite = false;
     bool storedBeam = false;
     ReportFiles report;
 };
@@ -215,6 +233,8 @@ Options parse(const QStringList &args)
             dataFileGiven = true;
         } else if (valueOf(i, u"--beam", options.beam)) {
             options.storedBeam = true;
+        } else if (valueOf(i, u"--site", options.site)) {
+            options.storedSite = true;
         } else if (valueOf(i, u"--html", options.report.html)) {
             if (options.report.html.isEmpty())
                 throw Error(u"manca il valore di --html (vedi velbo-calc --help)"_s);
@@ -233,17 +253,33 @@ Options parse(const QStringList &args)
         return options;
     if (options.storedBeam && !options.file.isEmpty())
         throw Error(u"una trave alla volta: un file JSON oppure --beam, non entrambi"_s);
-    if (dataFileGiven && !options.storedBeam)
-        throw Error(u"--db serve con --beam (vedi velbo-calc --help)"_s);
+    if (options.storedSite && (options.storedBeam || !options.file.isEmpty()))
+        throw Error(u"un cantiere oppure una trave: --site non va con --beam né con un file JSON"_s);
+    if (dataFileGiven && !options.storedBeam && !options.storedSite)
+        throw Error(u"--db serve con --beam o con --site (vedi velbo-calc --help)"_s);
     if (dataFileGiven && options.dataFile.isEmpty())
         throw Error(u"manca il valore di --db (vedi velbo-calc --help)"_s);
-    if (!options.storedBeam && options.file.isEmpty())
+    if (!options.storedBeam && !options.storedSite && options.file.isEmpty())
         throw Error(u"manca il file della trave (vedi velbo-calc --help)"_s);
     return options;
 }
 
 // The key given to --beam: a whole positive number and nothing else, so
 // that "abc" or "-1" is told as it is instead of looked up as key 0.
+// The key given to --site, read as strictly as a beam's.
+qint64 siteKey(const QString &text)
+{
+    const QString digits = text.trimmed();
+    bool onlyDigits = !digits.isEmpty();
+    for (const QChar c : digits)
+        onlyDigits = onlyDigits && c >= u'0' && c <= u'9';
+    const qint64 key = onlyDigits ? identifier(digits) : 0;
+    if (key <= 0)
+        throw Error(u"identificativo del cantiere non valido: \"%1\" (serve un numero intero positivo)"_s
+                        .arg(text));
+    return key;
+}
+
 qint64 beamKey(const QString &text)
 {
     const QString digits = text.trimmed();
@@ -284,6 +320,62 @@ QByteArray readInput(const QString &name)
     return bytes;
 }
 
+// A whole site: every beam of it in the order of the beam list, as one
+// report, one JSON document or one listing after another.
+int runSite(const Options &options)
+{
+    const qint64 key = siteKey(options.site);
+    const QString dataFile = options.dataFile.isEmpty() ? paths::dataFile() : options.dataFile;
+    SiteContent site;
+    {
+        const std::unique_ptr<Database> db = Database::open(dataFile, Database::Mode::Snapshot);
+        try {
+            site = readSite(*db, key);
+        } catch (const Error &e) {
+            throw Error(e.message() + u" (file dati \"%1\")"_s.arg(QDir::toNativeSeparators(dataFile)));
+        }
+    }
+    if (site.beams.isEmpty())
+        complain(u"il cantiere \"%1\" non ha travi"_s.arg(site.name));
+    if (options.report.any()) {
+        writeReportFiles([&](PrintDocument &document) {
+            composeSiteReport(document, site.name, site.beams, QDate::currentDate());
+        }, options.report);
+    }
+    QByteArray out;
+    QStringList warnings;
+    if (options.json) {
+        auto jsonText = [](const QString &text) {
+            const QByteArray list = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+            return list.mid(1, list.size() - 2);
+        };
+        out = "{\"site\": " + jsonText(site.name) + ", \"beams\": [";
+        for (qsizetype i = 0; i < site.beams.size(); ++i) {
+            const BeamModel &beam = site.beams[i].model;
+            const BeamResults results = solve(beam);
+            const QByteArray one = resultsToJson(results, design(beam, results));
+            out += (i ? ", {" : "{") + QByteArray("\"id\": ") + QByteArray::number(site.beams[i].id) +
+                   ", \"title\": " + jsonText(beam.title) + (one.size() > 2 ? ", " : "") + one.mid(1);
+            for (const QString &w : results.warnings)
+                warnings << beam.title + u": "_s + w;
+        }
+        out += "]}\n";
+    } else {
+        for (const SiteBeam &b : site.beams) {
+            const BeamResults results = solve(b.model);
+            ResultsListing listing;
+            listing.fill(b.model, results, QLocale());
+            out += (u"TRAVE %1: %2\n"_s.arg(b.id).arg(b.model.title)).toUtf8() + listing.plainText().toUtf8() + '\n';
+            for (const QString &w : results.warnings)
+                warnings << b.model.title + u": "_s + w;
+        }
+    }
+    writeTo(stdout, out);
+    for (const QString &warning : warnings)
+        complain(u"attenzione: "_s + warning);
+    return 0;
+}
+
 int run(const Options &options)
 {
     if (options.help) {
@@ -294,6 +386,9 @@ int run(const Options &options)
         writeTo(stdout, QByteArrayLiteral("velbo-calc " VELBO_VERSION "\n"));
         return 0;
     }
+
+    if (options.storedSite)
+        return runSite(options);
 
     BeamModel beam;
     QStringList storedWarnings;

@@ -34,13 +34,14 @@ BeamModel readBeam(Database &db, RecordSet &beam, const QLocale &locale)
     sheet.setFactorTexts(factors);
     const QStringView spanFields[] = {u"CampataN", u"Luce", u"Larg-anima", u"Alt-totale", u"Sporg-ala",
                                       u"Spess-ala", u"Carico", u"CaricoG2", u"CaricoQ"};
-    for (spans.moveFirst(); !spans.eof(); spans.moveNext()) {
+    // An open set stands on its first record (an empty one has none).
+    for (; !spans.eof(); spans.moveNext()) {
         QStringList row;
         for (QStringView field : spanFields)
             row << spans.field(field);
         sheet.grid1().appendRow(row);
     }
-    for (supports.moveFirst(); !supports.eof(); supports.moveNext())
+    for (; !supports.eof(); supports.moveNext())
         sheet.grid2().appendRow(QStringList{supports.field(u"NumAppoggio"), supports.field(u"Momento")});
     return sheet.readBack(locale);
 }
@@ -68,7 +69,7 @@ SiteContent readSite(Database &db, qint64 siteId, const QLocale &locale)
     SiteContent content;
     content.name = site.field(u"Descrizione");
     beams.open(RecordSource::where(u"Velbo", u"ID_Cantiere", siteId));
-    for (beams.moveFirst(); !beams.eof(); beams.moveNext())
+    for (; !beams.eof(); beams.moveNext())
         content.beams.append(SiteBeam{beams.field(u"ID").toLongLong(), readBeam(db, beams, locale)});
     return content;
 }

@@ -1,6 +1,8 @@
 // velbo-calc as a whole process: its outputs on good input, its messages and
 // exit status on bad input.
 #include "CalcProcess.h"
+#include "ReportFiles.h"
+#include "support/DamagedFiles.h"
 
 #include "app/Error.h"
 #include "calc/BeamJson.h"
@@ -326,7 +328,7 @@ TEST_F(StoredBeam, UnknownBeamOrUnreadableFileIsBadInput)
         {{u"--db"_s, notADatabase.fileName(), u"--beam"_s, beamId},
          u"Impossibile aprire il file dati \"%1\": il file non è un database."_s
              .arg(QDir::toNativeSeparators(notADatabase.fileName()))},
-        {{u"--db"_s, path}, u"--db serve con --beam (vedi velbo-calc --help)"_s},
+        {{u"--db"_s, path}, u"--db serve con --beam o con --site (vedi velbo-calc --help)"_s},
         {{u"--beam"_s, beamId, data("three_spans.json")},
          u"una trave alla volta: un file JSON oppure --beam, non entrambi"_s},
         {{u"--beam"_s}, u"manca il valore di --beam (vedi velbo-calc --help)"_s},
@@ -340,6 +342,51 @@ TEST_F(StoredBeam, UnknownBeamOrUnreadableFileIsBadInput)
     EXPECT_FALSE(QFileInfo::exists(missing)); // never created by reading
     EXPECT_EQ(fileBytes(notADatabase.fileName()), QByteArray(4096, 'x'));
     EXPECT_EQ(QFileInfo(empty.fileName()).size(), 0);
+}
+
+// A whole site: three beams (the last one never opened) as one JSON document
+// and one PDF report; an unknown site and a bad key are bad input.
+TEST_F(StoredBeam, ASiteIsCalculatedBeamByBeamIntoOneDocument)
+{
+    storeThreeSpanBeam(path, u"Seconda trave"_s);
+    {
+        auto db = Database::open(path);
+        sqlite::exec(db->handle(), u"INSERT INTO Cantiere (ID, Descrizione) VALUES (1, 'Via Roma 3');"
+                                   "INSERT INTO Velbo (ID_Cantiere, Descrizione) VALUES (1, 'Trave mai aperta')"_s);
+    }
+    const QByteArray before = fileBytes(path);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(u"cantiere.pdf"_s);
+    const Outcome run = velboCalc({u"--json"_s, u"--pdf"_s, pdf, u"--db"_s, path, u"--site"_s, u"1"_s});
+    ASSERT_EQ(run.exitCode, 0) << run.err.constData();
+    const QJsonObject site = QJsonDocument::fromJson(run.out).object();
+    EXPECT_EQ(site[u"site"_s].toString(), u"Via Roma 3");
+    const QJsonArray beams = site[u"beams"_s].toArray();
+    ASSERT_EQ(beams.size(), 3);
+    EXPECT_EQ(beams[0].toObject()[u"title"_s].toString(), u"Trave di prova");
+    EXPECT_EQ(beams[0].toObject()[u"id"_s].toInteger(), beamId.toLongLong());
+    EXPECT_EQ(beams[1].toObject()[u"title"_s].toString(), u"Seconda trave");
+    EXPECT_EQ(beams[0].toObject()[u"spans"_s].toArray().size(), 3);
+    EXPECT_TRUE(beams[0].toObject().contains(u"envelope"_s));
+    EXPECT_EQ(beams[2].toObject()[u"spans"_s].toArray().size(), 0);
+    // The beam alone gives the same results as within its site.
+    const QJsonObject alone = QJsonDocument::fromJson(
+        velboCalc({u"--json"_s, u"--db"_s, path, u"--beam"_s, beamId}).out).object();
+    EXPECT_EQ(alone[u"reactions"_s], beams[0].toObject()[u"reactions"_s]);
+    EXPECT_EQ(fileBytes(path), before); // read, never written
+
+    const QStringList pages = velbo::test::pdfPages(pdf);
+    ASSERT_GE(pages.size(), 1 + 3);
+    EXPECT_TRUE(pages[0].contains(u"Cantiere: Via Roma 3"_s));
+    for (qsizetype p = 0; p < pages.size(); ++p)
+        EXPECT_TRUE(pages[p].contains(u"Pagina %1 di %2"_s.arg(p + 1).arg(pages.size())));
+
+    const Outcome unknown = velboCalc({u"--db"_s, path, u"--site"_s, u"9"_s});
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_TRUE(unknown.err.contains("Il cantiere 9 non esiste")) << unknown.err.constData();
+    EXPECT_TRUE(unknown.out.isEmpty());
+    EXPECT_EQ(velboCalc({u"--db"_s, path, u"--site"_s, u"-1"_s}).exitCode, 2);
+    EXPECT_EQ(velboCalc({u"--db"_s, path, u"--site"_s, u"1"_s, u"--beam"_s, beamId}).exitCode, 2);
 }
 
 } // namespace
