@@ -266,8 +266,9 @@ Options parse(const QStringList &args)
 
 // The key given to --beam: a whole positive number and nothing else, so
 // that "abc" or "-1" is told as it is instead of looked up as key 0.
-// The key given to --site, read as strictly as a beam's.
-qint64 siteKey(const QString &text)
+// A record key typed on the command line: a whole positive number and
+// nothing else.  `what` names the record in the message ("della trave").
+qint64 recordKey(const QString &text, const QString &what)
 {
     const QString digits = text.trimmed();
     bool onlyDigits = !digits.isEmpty();
@@ -275,23 +276,12 @@ qint64 siteKey(const QString &text)
         onlyDigits = onlyDigits && c >= u'0' && c <= u'9';
     const qint64 key = onlyDigits ? identifier(digits) : 0;
     if (key <= 0)
-        throw Error(u"identificativo del cantiere non valido: \"%1\" (serve un numero intero positivo)"_s
-                        .arg(text));
+        throw Error(u"identificativo %1 non valido: \"%2\" (serve un numero intero positivo)"_s.arg(what, text));
     return key;
 }
 
-qint64 beamKey(const QString &text)
-{
-    const QString digits = text.trimmed();
-    bool onlyDigits = !digits.isEmpty();
-    for (const QChar c : digits)
-        onlyDigits = onlyDigits && c >= u'0' && c <= u'9';
-    const qint64 key = onlyDigits ? identifier(digits) : 0;
-    if (key <= 0)
-        throw Error(u"identificativo della trave non valido: \"%1\" (serve un numero intero positivo)"_s
-                        .arg(text));
-    return key;
-}
+qint64 beamKey(const QString &text) { return recordKey(text, u"della trave"_s); }
+qint64 siteKey(const QString &text) { return recordKey(text, u"del cantiere"_s); }
 
 QString whyUnreadable(const QString &name)
 {
