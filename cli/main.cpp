@@ -264,10 +264,9 @@ Options parse(const QStringList &args)
     return options;
 }
 
-// The key given to --beam: a whole positive number and nothing else, so
-// that "abc" or "-1" is told as it is instead of looked up as key 0.
-// A record key typed on the command line: a whole positive number and
-// nothing else.  `what` names the record in the message ("della trave").
+// A record key typed on the command line (--beam, --site): a whole positive
+// number and nothing else, so that "abc" or "-1" is told as it is instead of
+// looked up as key 0.  `what` names the record in the message.
 qint64 recordKey(const QString &text, const QString &what)
 {
     const QString digits = text.trimmed();
