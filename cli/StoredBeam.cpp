@@ -3,7 +3,7 @@
 #include "app/Error.h"
 #include "app/Numbers.h"
 #include "calc/InputSheet.h"
-#include "editor/PartialFactorFields.h"
+#include "editor/SheetAssembly.h"
 #include "store/Database.h"
 #include "store/RecordSet.h"
 #include "store/Schema.h"
@@ -93,33 +93,11 @@ BeamModel readStoredBeam(const QString &dataFile, qint64 beamId, const QLocale &
 
     InputSheet sheet;
     QList<double> supportNumbers;
-    reading([&] {
-        sheet.setTitle(beam.field(u"Descrizione"));
-        sheet.setSpanCountText(QString::number(spans.recordCount()));
-        sheet.setModulusText(beam.field(u"ModElast"));
-        sheet.setUnitSystemText(beam.field(u"SistemaMis"));
-        QStringList factors;
-        for (const auto &f : partialfactors::kFields)
-            factors << beam.field(QStringView(f.name));
-        sheet.setFactorTexts(factors);
-
-        // An open set stands on its first record; an empty one has none to
-        // read, which leaves its grid empty: no spans give the empty results,
-        // missing supports a moment of 0.
-        const QStringView spanFields[] = {u"CampataN", u"Luce", u"Larg-anima", u"Alt-totale",
-                                          u"Sporg-ala", u"Spess-ala", u"Carico", u"CaricoG2", u"CaricoQ"};
-        for (; !spans.eof(); spans.moveNext()) {
-            QStringList row;
-            for (QStringView field : spanFields)
-                row << spans.field(field);
-            sheet.grid1().appendRow(row);
-        }
-        for (; !supports.eof(); supports.moveNext()) {
-            const QString number = supports.field(u"NumAppoggio");
-            supportNumbers << leadingNumber(number);
-            sheet.grid2().appendRow(QStringList{number, supports.field(u"Momento")});
-        }
-    });
+    // An empty set has no record to read: no spans give the empty results,
+    // missing supports a moment of 0.
+    reading([&] { copyStoredBeam(sheet, beam, spans, supports); });
+    for (int r = 1; r < sheet.grid2().rows(); ++r)
+        supportNumbers << leadingNumber(sheet.grid2().text(r, InputSheet::SupportNumber));
 
     const QString unpaired = pairing(beamId, sheet.title(), spans.recordCount(), supportNumbers);
     if (warnings && !unpaired.isEmpty())

@@ -565,10 +565,7 @@ void BeamEditor::RunCalculation()
     QString title;
     QStringList factors;
     StepRunner()([&] { title = m_beam->field(u"Descrizione"); });
-    StepRunner()([&] {
-        for (const auto &f : partialfactors::kFields)
-            factors << m_beam->field(QStringView(f.name));
-    });
+    StepRunner()([&] { factors = partialfactors::read(*m_beam); });
     InputSheet &sheet = m_workspace->inputSheet();
     assembleSheet(sheet, m_records, SheetTexts{title, Text10(), Text9(), Text8(), factors});
     ResultsListing listing;

@@ -3,6 +3,7 @@
 #include "app/StepRunner.h"
 #include "calc/InputSheet.h"
 #include "editor/BeamRecords.h"
+#include "editor/PartialFactorFields.h"
 #include "store/RecordSet.h"
 
 namespace velbo {
@@ -24,8 +25,7 @@ void assembleSheet(InputSheet &sheet, BeamRecords &records, const SheetTexts &te
         while (!spans.eof()) {
             QStringList cells;
             step([&] {
-                for (const char16_t *f : {u"CampataN", u"Luce", u"Larg-anima", u"Alt-totale",
-                                          u"Sporg-ala", u"Spess-ala", u"Carico", u"CaricoG2", u"CaricoQ"})
+                for (const char16_t *f : kSheetSpanFields)
                     cells << spans.field(QStringView(f));
                 sheet.grid1().appendRow(cells.join(u'\t'));
             });
@@ -52,6 +52,24 @@ void assembleSheet(InputSheet &sheet, BeamRecords &records, const SheetTexts &te
     step([&] { spans.moveLast(); });
     step([&] { records.requerySpans(); });
     step([&] { records.requerySupports(); });
+}
+
+void copyStoredBeam(InputSheet &sheet, const RecordSet &beam, RecordSet &spans, RecordSet &supports)
+{
+    sheet.reset();
+    sheet.setTitle(beam.field(u"Descrizione"));
+    sheet.setSpanCountText(QString::number(spans.recordCount()));
+    sheet.setModulusText(beam.field(u"ModElast"));
+    sheet.setUnitSystemText(beam.field(u"SistemaMis"));
+    sheet.setFactorTexts(partialfactors::read(beam));
+    for (; !spans.eof(); spans.moveNext()) {
+        QStringList row;
+        for (const char16_t *field : kSheetSpanFields)
+            row << spans.field(QStringView(field));
+        sheet.grid1().appendRow(row);
+    }
+    for (; !supports.eof(); supports.moveNext())
+        sheet.grid2().appendRow(QStringList{supports.field(u"NumAppoggio"), supports.field(u"Momento")});
 }
 
 } // namespace velbo

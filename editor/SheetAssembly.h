@@ -12,6 +12,7 @@ namespace velbo {
 
 class BeamRecords;
 class InputSheet;
+class RecordSet;
 
 struct SheetTexts
 {
@@ -23,5 +24,17 @@ struct SheetTexts
 };
 
 void assembleSheet(InputSheet &sheet, BeamRecords &records, const SheetTexts &texts);
+
+// The span fields the sheet's span columns hold, in their order.
+inline constexpr const char16_t *kSheetSpanFields[] = {u"CampataN", u"Luce", u"Larg-anima", u"Alt-totale",
+                                                       u"Sporg-ala", u"Spess-ala", u"Carico", u"CaricoG2",
+                                                       u"CaricoQ"};
+
+// A stored beam onto the sheet as the calculation copies it, for readers
+// without the editor: the beam record's texts and factors, then one row per
+// span and one per support from the sets' current records to their ends (an
+// open set stands on its first record; an empty one adds none).  Nothing is
+// renumbered.  Throws Error when a record cannot be read.
+void copyStoredBeam(InputSheet &sheet, const RecordSet &beam, RecordSet &spans, RecordSet &supports);
 
 } // namespace velbo

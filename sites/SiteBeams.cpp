@@ -2,7 +2,7 @@
 
 #include "app/Error.h"
 #include "calc/InputSheet.h"
-#include "editor/PartialFactorFields.h"
+#include "editor/SheetAssembly.h"
 #include "store/RecordSet.h"
 #include "store/RecordSource.h"
 
@@ -24,25 +24,7 @@ BeamModel readBeam(Database &db, RecordSet &beam, const QLocale &locale)
     supports.open(RecordSource::where(u"Appoggio", u"ID_Velbo", id, u"NumAppoggio"));
 
     InputSheet sheet;
-    sheet.setTitle(beam.field(u"Descrizione"));
-    sheet.setSpanCountText(QString::number(spans.recordCount()));
-    sheet.setModulusText(beam.field(u"ModElast"));
-    sheet.setUnitSystemText(beam.field(u"SistemaMis"));
-    QStringList factors;
-    for (const auto &f : partialfactors::kFields)
-        factors << beam.field(QStringView(f.name));
-    sheet.setFactorTexts(factors);
-    const QStringView spanFields[] = {u"CampataN", u"Luce", u"Larg-anima", u"Alt-totale", u"Sporg-ala",
-                                      u"Spess-ala", u"Carico", u"CaricoG2", u"CaricoQ"};
-    // An open set stands on its first record (an empty one has none).
-    for (; !spans.eof(); spans.moveNext()) {
-        QStringList row;
-        for (QStringView field : spanFields)
-            row << spans.field(field);
-        sheet.grid1().appendRow(row);
-    }
-    for (; !supports.eof(); supports.moveNext())
-        sheet.grid2().appendRow(QStringList{supports.field(u"NumAppoggio"), supports.field(u"Momento")});
+    copyStoredBeam(sheet, beam, spans, supports);
     return sheet.readBack(locale);
 }
 
