@@ -1,24 +1,13 @@
 #include "calc/DesignListing.h"
 
 #include "app/Numbers.h"
+#include "calc/UnitLabels.h"
 
 namespace velbo {
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-struct DesignUnits
-{
-    QString system, modulus, moment, force;
-};
-
-DesignUnits designUnitsOf(int unitSystem)
-{
-    if (unitSystem == UnitSystem::Technical)
-        return {u"tecnico"_s, u"kg/cm2"_s, u"tm"_s, u"t"_s};
-    return {u"internazionale"_s, u"N/mm2"_s, u"kNm"_s, u"kN"_s};
-}
 
 void setRow(TextGrid &grid, int row, const QStringList &cells)
 {
@@ -51,7 +40,7 @@ QString DesignListing::gridTitle(int n)
 void DesignListing::fill(const BeamModel &beam, const DesignResults &design, const QString &site,
                          const QDate &date, const QLocale &locale)
 {
-    const DesignUnits u = designUnitsOf(beam.unitSystem);
+    const UnitLabels u = unitLabels(beam.unitSystem);
     auto number = [&](double value, int decimals = 2) { return formatFixed(value, decimals, locale); };
     auto factor = [&](double value) { return formatNumber(value, locale); };
     const PartialFactors &f = beam.factors;
@@ -116,13 +105,10 @@ QString DesignListing::plainText() const
             for (int c = 0; c < table.cols(); ++c)
                 widths[c] = std::max(widths[c], table.text(r, c).size());
         for (int r = 0; r < table.rows(); ++r) {
-            QString line;
+            QStringList cells;
             for (int c = 0; c < table.cols(); ++c)
-                line += (c == 0 ? table.text(r, c).leftJustified(widths[c])
-                                : u"  "_s + table.text(r, c).rightJustified(widths[c]));
-            while (line.endsWith(u' '))
-                line.chop(1);
-            out += line + u'\n';
+                cells << table.text(r, c);
+            out += alignedRow(cells, widths) + u'\n';
         }
     }
     return out;

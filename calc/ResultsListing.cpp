@@ -1,6 +1,7 @@
 #include "calc/ResultsListing.h"
 
 #include "app/Numbers.h"
+#include "calc/UnitLabels.h"
 
 #include <algorithm>
 
@@ -20,18 +21,6 @@ void setHeaders(TextGrid &grid, const QStringList &headers, const QList<int> &wi
         grid.setText(0, c, headers.value(c));
         grid.setColWidth(c, widths[c]);
     }
-}
-
-struct Units
-{
-    QString load, moment, force, smallMask;
-};
-
-Units unitsOf(int unitSystem)
-{
-    if (unitSystem == UnitSystem::Technical)
-        return {u"t/m"_s, u"tm"_s, u"t"_s, u"##0.00"_s};
-    return {u"kN/m"_s, u"kNm"_s, u"kN"_s, u"##0.0"_s};
 }
 
 } // namespace
@@ -87,7 +76,7 @@ QString ResultsListing::gridTitle(int n)
 void ResultsListing::fill(const BeamModel &beam, const BeamResults &results, const QLocale &locale)
 {
     const int n = int(results.spans.size());
-    const Units units = unitsOf(beam.unitSystem);
+    const UnitLabels units = unitLabels(beam.unitSystem);
     auto number = [&](double value, QStringView mask) { return formatMask(value, mask, locale); };
 
     m_list = hypotheses();
@@ -152,25 +141,6 @@ void ResultsListing::fill(const BeamModel &beam, const BeamResults &results, con
             forces.setColor(row, c, SpanTitleColor);
     }
 }
-
-namespace {
-
-// Column 0 to the left, the others to the right, two blanks between columns.
-QString alignedRow(const QStringList &cells, const QList<qsizetype> &widths)
-{
-    QString line;
-    for (int c = 0; c < cells.size(); ++c) {
-        if (c == 0)
-            line += cells[c].leftJustified(widths[c]);
-        else
-            line += u"  "_s + cells[c].rightJustified(widths[c]);
-    }
-    while (line.endsWith(u' '))
-        line.chop(1);
-    return line;
-}
-
-} // namespace
 
 QString ResultsListing::plainText() const
 {

@@ -102,4 +102,18 @@ void TextGrid::setColor(int row, int col, const QColor &color)
     r.colors[col] = color;
 }
 
+QString alignedRow(const QStringList &cells, const QList<qsizetype> &widths)
+{
+    QString line;
+    for (int c = 0; c < cells.size(); ++c) {
+        if (c == 0)
+            line += cells[c].leftJustified(widths[c]);
+        else
+            line += QStringLiteral("  ") + cells[c].rightJustified(widths[c]);
+    }
+    while (line.endsWith(u' '))
+        line.chop(1);
+    return line;
+}
+
 } // namespace velbo

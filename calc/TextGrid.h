@@ -68,4 +68,8 @@ private:
     int m_cols = 0;
 };
 
+// One line of a table as plain text: column 0 to the left, the others to
+// the right in their widths, two blanks between columns, no blank at the end.
+QString alignedRow(const QStringList &cells, const QList<qsizetype> &widths);
+
 } // namespace velbo
