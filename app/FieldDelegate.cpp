@@ -76,10 +76,8 @@ bool FieldDelegate::eventFilter(QObject *object, QEvent *event)
         }
         if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && refuses(editor))
             return true;
-    } else if (event->type() == QEvent::FocusOut && qobject_cast<NumberField *>(editor) &&
-               qobject_cast<NumberField *>(editor)->refusal()) {
+    } else if (event->type() == QEvent::FocusOut && refuses(editor)) {
         // The field keeps its text and its mark; the cell stays open.
-        refuses(editor);
         return false;
     }
     return QStyledItemDelegate::eventFilter(object, event);

@@ -46,6 +46,9 @@ bool NumberField::check()
 
 void NumberField::setMarked(bool on)
 {
+    // Checked on every move of the current cell: restyle only on a change.
+    if (on == m_marked)
+        return;
     m_marked = on;
     setStyleSheet(on ? QStringLiteral("QLineEdit { background: #ffd0d0; color: #a00000; }") : QString());
 }
