@@ -636,12 +636,15 @@ void design(const BeamModel &beam, const BeamResults &characteristic, DesignResu
     characteristicValues(beam, r, spans, out);
 
     Superposition cases(beam, spans);
+    auto reactions = [&](QList<double> &largest, QList<double> &smallest) {
+        for (int k = 0; k <= n; ++k) {
+            const Range reaction = cases.reaction(size_t(k));
+            largest[k] = reaction.max;
+            smallest[k] = reaction.min;
+        }
+    };
     cases.weigh(ultimateFactors(beam.factors));
-    for (int k = 0; k <= n; ++k) {
-        const Range reaction = cases.reaction(size_t(k));
-        out.ultimate.reactionsMax[k] = reaction.max;
-        out.ultimate.reactionsMin[k] = reaction.min;
-    }
+    reactions(out.ultimate.reactionsMax, out.ultimate.reactionsMin);
     for (int i = 0; i < n; ++i) {
         UltimateSpan &span = out.ultimate.spans[i];
         cases.stations(size_t(i), span.stations);
@@ -649,11 +652,7 @@ void design(const BeamModel &beam, const BeamResults &characteristic, DesignResu
     }
 
     cases.weigh(ServiceFactors);
-    for (int k = 0; k <= n; ++k) {
-        const Range reaction = cases.reaction(size_t(k));
-        out.service.reactionsMax[k] = reaction.max;
-        out.service.reactionsMin[k] = reaction.min;
-    }
+    reactions(out.service.reactionsMax, out.service.reactionsMin);
     for (int i = 0; i < n; ++i) {
         ServiceSpan &span = out.service.spans[i];
         cases.stations(size_t(i), span.stations);
