@@ -3,6 +3,7 @@
 #include "store/RecordSet.h"
 #include "store/Schema.h"
 #include "store/SqliteUtil.h"
+#include "support/OlderDataFile.h"
 #include "support/DamagedFiles.h"
 
 #include <QDir>
@@ -208,21 +209,12 @@ TEST(DatabaseOpen, ReadOnlyModeWritesNothing)
     EXPECT_EQ(readAll(path), before);
 }
 
-// A data file as the program wrote it before the G2 and Q loads and the
-// partial factors existed: its four tables with their first fields only.
-const char *const kOldShape =
-    "CREATE TABLE Cantiere (ID INTEGER PRIMARY KEY AUTOINCREMENT, Descrizione TEXT);"
-    "CREATE TABLE Velbo (ID INTEGER PRIMARY KEY AUTOINCREMENT, ID_Cantiere INTEGER, Descrizione TEXT,"
-    " ModElast REAL, SistemaMis INTEGER);"
-    "CREATE TABLE Campate (ID INTEGER PRIMARY KEY AUTOINCREMENT, ID_Cantiere INTEGER, ID_Velbo INTEGER,"
-    " CampataN INTEGER, Luce REAL, \"Larg-anima\" REAL, \"Alt-totale\" REAL, \"Sporg-ala\" REAL,"
-    " \"Spess-ala\" REAL, Carico REAL, X1 REAL, x2 REAL);"
-    "CREATE TABLE Appoggio (ID_Cantiere INTEGER, ID_Velbo INTEGER, NumAppoggio INTEGER, Momento REAL,"
-    " PosX REAL, PosY REAL);"
+// A data file of that older shape, with a few records.
+const QString kOldShape = QString::fromLatin1(test::OlderTables) + QStringLiteral(
     "INSERT INTO Cantiere VALUES (1, 'Cantiere vecchio');"
     "INSERT INTO Velbo VALUES (2, 1, 'Trave', 25000, 2);"
     "INSERT INTO Campate VALUES (3, 1, 2, 1, 5, 30, 50, NULL, NULL, 10, 2, 7), (4, 1, 2, 2, 4.5, 30, 50, 20, 10, 12.5, 7, 11.5);"
-    "INSERT INTO Appoggio VALUES (1, 2, 1, 0, 2, 1), (1, 2, 2, -3.5, 7, 1), (1, 2, 3, NULL, 11.5, 1);";
+    "INSERT INTO Appoggio VALUES (1, 2, 1, 0, 2, 1), (1, 2, 2, -3.5, 7, 1), (1, 2, 3, NULL, 11.5, 1);");
 
 QStringList dump(sqlite3 *db, const char *sql)
 {
@@ -245,7 +237,7 @@ TEST(DatabaseOpen, AnOlderFileIsUpgradedInPlaceKeepingEveryRecord)
     {
         sqlite3 *raw = nullptr;
         ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &raw), SQLITE_OK);
-        sqlite::exec(raw, QString::fromLatin1(kOldShape));
+        sqlite::exec(raw, kOldShape);
         for (const char *t : {"SELECT * FROM Cantiere", "SELECT * FROM Velbo", "SELECT * FROM Campate",
                               "SELECT * FROM Appoggio"})
             before << dump(raw, t);

@@ -2,6 +2,7 @@
 #include "store/Database.h"
 #include "store/Maintenance.h"
 #include "store/Schema.h"
+#include "support/OlderDataFile.h"
 #include "store/RecordSet.h"
 #include "store/SqliteUtil.h"
 
@@ -274,15 +275,7 @@ TEST_F(MaintenanceTest, RepairOfAnOlderFileKeepsItsReadableRecords)
     {
         sqlite3 *raw = nullptr;
         ASSERT_EQ(sqlite3_open(QFile::encodeName(data).constData(), &raw), SQLITE_OK);
-        QString sql = QStringLiteral(
-            "CREATE TABLE Cantiere (ID INTEGER PRIMARY KEY AUTOINCREMENT, Descrizione TEXT);"
-            "CREATE TABLE Velbo (ID INTEGER PRIMARY KEY AUTOINCREMENT, ID_Cantiere INTEGER, Descrizione TEXT,"
-            " ModElast REAL, SistemaMis INTEGER);"
-            "CREATE TABLE Campate (ID INTEGER PRIMARY KEY AUTOINCREMENT, ID_Cantiere INTEGER, ID_Velbo INTEGER,"
-            " CampataN INTEGER, Luce REAL, \"Larg-anima\" REAL, \"Alt-totale\" REAL, \"Sporg-ala\" REAL,"
-            " \"Spess-ala\" REAL, Carico REAL, X1 REAL, x2 REAL);"
-            "CREATE TABLE Appoggio (ID_Cantiere INTEGER, ID_Velbo INTEGER, NumAppoggio INTEGER, Momento REAL,"
-            " PosX REAL, PosY REAL);"
+        QString sql = QString::fromLatin1(test::OlderTables) + QStringLiteral(
             "INSERT INTO Cantiere VALUES (1, 'Vecchio'); INSERT INTO Velbo VALUES (1, 1, 'Trave', 25000, 2);"
             "WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < 3000)"
             " INSERT INTO Campate (ID_Cantiere, ID_Velbo, CampataN, Luce, Carico) SELECT 1, 1, k, k * 0.5, 10 FROM n;");
