@@ -11,6 +11,7 @@
 #include <QList>
 #include <QStringList>
 #include <array>
+#include <optional>
 
 namespace velbo {
 
@@ -26,7 +27,8 @@ struct SpanResults
     double inertia = 0;         // m^4
 
     double stiffness = 0;       // E'.I/L
-    double fixedEndMoment = 0;  // q.L^2/12
+    double fixedEndMoment = 0;  // at the start, hogging: q.L^2/12 under a uniform load
+    double fixedEndMomentRight = 0; // at the end, likewise
     double momentLeft = 0;      // bending moment at the start of the span
     double momentRight = 0;     // bending moment at the end of the span
     double shearLeft = 0;       // shear at the start of the span
@@ -43,6 +45,11 @@ struct BeamResults
     double effectiveModulus = 0;  // t/m^2 or kN/m^2
     QList<double> rotation;       // node k at index k - 1; n + 1 nodes
     QList<SpanResults> spans;     // span i at index i - 1
+    // The end cantilevers by BeamEnd, with x from the beam's left as for a
+    // span: a left cantilever runs from its tip to the first support, a
+    // right one from the last support to its tip.  No stiffness, no
+    // fixed-end moments.
+    std::array<std::optional<SpanResults>, 2> cantilevers;
     QStringList warnings;         // empty when every step could be made
 };
 

@@ -1,5 +1,7 @@
 #include "calc/Solver.h"
 
+#include "calc/SpanForces.h"
+
 #include <QString>
 #include <algorithm>
 #include <cmath>
@@ -51,6 +53,8 @@ struct Faults
     }
 
     bool modulus = false;
+    bool cantilever[2] = {false, false};
+    bool cantileverZeroArea[2] = {false, false};
     std::vector<char> span;
     std::vector<char> zeroArea;
     std::vector<char> singularNode;
@@ -67,6 +71,35 @@ QString spanList(const std::vector<int> &numbers)
     return text;
 }
 
+// What is wrong with one span or cantilever, each warning led by its name.
+void memberWarnings(const QString &name, const SpanEntry &s, bool zeroArea, bool fault, QStringList &warnings)
+{
+    const bool zeroLength = s.length == 0.0;
+    // A negative value computes without a fault, into numbers that mean
+    // nothing: most likely a sign typed by mistake.
+    const bool negative = s.length < 0 || s.webWidth < 0 || s.totalHeight < 0
+                          || s.flangeOverhang < 0 || s.flangeThickness < 0;
+    if (!zeroLength && !zeroArea && !negative && !fault)
+        return;
+    if (s.length < 0)
+        warnings << name + u"luce negativa"_s;
+    QStringList negativeSizes;
+    const std::pair<double, const char16_t *> sizes[] = {
+        {s.webWidth, u"larghezza anima"}, {s.totalHeight, u"altezza totale"},
+        {s.flangeOverhang, u"sporgenza ala"}, {s.flangeThickness, u"spessore ala"}};
+    for (const auto &[value, label] : sizes)
+        if (value < 0)
+            negativeSizes << QString::fromUtf16(label);
+    if (!negativeSizes.isEmpty())
+        warnings << name + u"dimensioni della sezione negative ("_s + negativeSizes.join(u", "_s) + u')';
+    if (zeroLength)
+        warnings << name + u"luce nulla"_s;
+    if (zeroArea)
+        warnings << name + u"sezione di area nulla"_s;
+    if (fault && !zeroLength && !zeroArea)
+        warnings << name + u"valori fuori scala"_s;
+}
+
 QStringList warningsFor(const BeamModel &beam, const BeamResults &out, const Faults &faults)
 {
     QStringList warnings;
@@ -81,35 +114,25 @@ QStringList warningsFor(const BeamModel &beam, const BeamResults &out, const Fau
         warnings << u"Modulo elastico negativo"_s;
 
     const SpanEntry none{};
+    for (BeamEnd end : {LeftEnd, RightEnd}) {
+        const QString side = end == LeftEnd ? u"sinistro"_s : u"destro"_s;
+        if (beam.cantilevers[end].present() && beam.restraints[end] == EndRestraint::Fixed)
+            warnings << u"Estremo %1: incastro e sbalzo insieme"_s.arg(side);
+    }
+    if (out.cantilevers[LeftEnd])
+        memberWarnings(u"Sbalzo sinistro: "_s, beam.cantilevers[LeftEnd].asSpan(), faults.cantileverZeroArea[LeftEnd],
+                       faults.cantilever[LeftEnd], warnings);
     for (int i = 0; i < n; ++i) {
         const SpanEntry &s = i < beam.spans.size() ? beam.spans[i] : none;
-        const bool zeroLength = s.length == 0.0;
-        const bool zeroArea = faults.zeroArea[size_t(i)];
-        // A negative value computes without a fault, into numbers that mean
-        // nothing: most likely a sign typed by mistake.
-        const bool negative = s.length < 0 || s.webWidth < 0 || s.totalHeight < 0
-                              || s.flangeOverhang < 0 || s.flangeThickness < 0;
-        if (!zeroLength && !zeroArea && !negative && !faults.span[size_t(i)])
-            continue;
         const QString span = u"Campata %1: "_s.arg(i + 1);
-        if (s.length < 0)
-            warnings << span + u"luce negativa"_s;
-        QStringList negativeSizes;
-        const std::pair<double, const char16_t *> sizes[] = {
-            {s.webWidth, u"larghezza anima"}, {s.totalHeight, u"altezza totale"},
-            {s.flangeOverhang, u"sporgenza ala"}, {s.flangeThickness, u"spessore ala"}};
-        for (const auto &[value, name] : sizes)
-            if (value < 0)
-                negativeSizes << QString::fromUtf16(name);
-        if (!negativeSizes.isEmpty())
-            warnings << span + u"dimensioni della sezione negative ("_s + negativeSizes.join(u", "_s) + u')';
-        if (zeroLength)
-            warnings << span + u"luce nulla"_s;
-        if (zeroArea)
-            warnings << span + u"sezione di area nulla"_s;
-        if (faults.span[size_t(i)] && !zeroLength && !zeroArea)
-            warnings << span + u"valori fuori scala"_s;
+        memberWarnings(span, s, faults.zeroArea[size_t(i)], faults.span[size_t(i)], warnings);
+        for (qsizetype k = 0; k < s.loads.size(); ++k)
+            if (!s.loads[k].fitsSpan(s.length))
+                warnings << span + u"carico %1 fuori dalla campata"_s.arg(k + 1);
     }
+    if (out.cantilevers[RightEnd])
+        memberWarnings(u"Sbalzo destro: "_s, beam.cantilevers[RightEnd].asSpan(), faults.cantileverZeroArea[RightEnd],
+                       faults.cantilever[RightEnd], warnings);
 
     std::vector<int> singularSpans;
     for (int j = 0; j <= n; ++j) {
@@ -163,7 +186,15 @@ bool sectionSteps(const SpanEntry &s, double E, SpanResults &r, Put &put, bool &
     ok &= put(r.topInertia, b * (h * h * h) / 3 + 2 * o * (t * t * t) / 3);
     ok &= put(r.inertia, r.topInertia - r.sectionArea * (r.centroidDepth * r.centroidDepth));
     ok &= put(r.stiffness, E * r.inertia / s.length);
-    ok &= put(r.fixedEndMoment, s.characteristicLoad() * (s.length * s.length) / 12);
+    const double uniform = s.characteristicLoad() * (s.length * s.length) / 12;
+    if (s.loads.isEmpty()) {
+        ok &= put(r.fixedEndMoment, uniform);
+        ok &= put(r.fixedEndMomentRight, uniform);
+    } else {
+        const EndMoments extra = extraFixedEndMoments(s.loads, s.length);
+        ok &= put(r.fixedEndMoment, uniform + extra.left);
+        ok &= put(r.fixedEndMomentRight, uniform + extra.right);
+    }
     return ok;
 }
 
@@ -174,7 +205,7 @@ void rowSteps(int j, int n, const SpanResults *spans, double appliedMoment,
               double *D, double *U, double *R, Put &put, Faults *faults)
 {
     const SpanResults &left = spans[j - 1];
-    bool ok = put(D[j], 4 * left.stiffness) & put(R[j], appliedMoment - left.fixedEndMoment);
+    bool ok = put(D[j], 4 * left.stiffness) & put(R[j], appliedMoment - left.fixedEndMomentRight);
     if (faults)
         faults->spanFailed(j - 1, ok);
     if (j < n) {
@@ -193,31 +224,74 @@ void rowSteps(int j, int n, const SpanResults *spans, double appliedMoment,
     }
 }
 
-// End moments (sagging positive), start shear and stations of one span.
+// The six stations of a span or cantilever from its start moment and shear.
 template <typename Put>
-bool forceSteps(const SpanEntry &s, double thetaLeft, double thetaRight, SpanResults &r, Put &put)
+bool stationSteps(const SpanEntry &s, SpanResults &r, Put &put)
 {
     const double q = s.characteristicLoad();
-    bool ok = put(r.momentLeft, -r.fixedEndMoment + r.stiffness * (4 * thetaLeft + 2 * thetaRight));
-    ok &= put(r.momentRight, -(r.fixedEndMoment + r.stiffness * (2 * thetaLeft + 4 * thetaRight)));
-    ok &= put(r.shearLeft, (r.momentRight - r.momentLeft) / s.length + q * s.length / 2);
-
+    const bool extra = !s.loads.isEmpty();
+    bool ok = true;
     r.stationMoment[0] = r.momentLeft;
     r.stationShear[0] = r.shearLeft;
     constexpr int Last = StationCount - 1;
     for (int j = 1; j < Last; ++j) {
         double &x = r.stationAbscissa[j];
         ok &= put(x, j * s.length / Last);
-        ok &= put(r.stationShear[j], r.shearLeft - q * x);
-        ok &= put(r.stationMoment[j], r.momentLeft + r.shearLeft * x - q * (x * x) / 2);
+        if (extra) {
+            ok &= put(r.stationShear[j], r.shearLeft - q * x - extraForceBefore(s.loads, x));
+            ok &= put(r.stationMoment[j], r.momentLeft + r.shearLeft * x - q * (x * x) / 2
+                                              - extraMomentBefore(s.loads, x));
+        } else {
+            ok &= put(r.stationShear[j], r.shearLeft - q * x);
+            ok &= put(r.stationMoment[j], r.momentLeft + r.shearLeft * x - q * (x * x) / 2);
+        }
     }
     // The last station is the support itself: its moment is the end moment
     // as it stands, not the parabola evaluated again, which would differ from
     // it by rounding.
     ok &= put(r.stationAbscissa[Last], s.length);
-    ok &= put(r.stationShear[Last], r.shearLeft - q * s.length);
+    ok &= put(r.stationShear[Last], extra ? r.shearLeft - q * s.length - extraTotal(s.loads)
+                                          : r.shearLeft - q * s.length);
     r.stationMoment[Last] = r.momentRight;
     return ok;
+}
+
+// End moments (sagging positive), start shear and stations of one span.
+template <typename Put>
+bool forceSteps(const SpanEntry &s, double thetaLeft, double thetaRight, SpanResults &r, Put &put)
+{
+    const double q = s.characteristicLoad();
+    bool ok = put(r.momentLeft, -r.fixedEndMoment + r.stiffness * (4 * thetaLeft + 2 * thetaRight));
+    ok &= put(r.momentRight, -(r.fixedEndMomentRight + r.stiffness * (2 * thetaLeft + 4 * thetaRight)));
+    const double simple = q * s.length / 2;
+    ok &= put(r.shearLeft, (r.momentRight - r.momentLeft) / s.length
+                               + (s.loads.isEmpty() ? simple : simple + extraLeftReaction(s.loads, s.length)));
+    return ok & stationSteps(s, r, put);
+}
+
+// A cantilever: its section, then its moments and shears, which need
+// nothing of the rest of the beam.  Returns the moment it hands to its
+// support as an applied moment of the beam (clockwise positive).
+double cantileverSteps(const Cantilever &c, BeamEnd end, double E, SpanResults &r, bool &ok, bool &zeroArea)
+{
+    const Checked put;
+    const SpanEntry s = c.asSpan();
+    ok = sectionSteps(s, E, r, put, zeroArea);
+    r.stiffness = r.fixedEndMoment = r.fixedEndMomentRight = 0;
+    const double q = c.characteristicLoad(), P = c.characteristicTipLoad(), L = c.length;
+    double hogging = 0; // at the support
+    ok &= put(hogging, P * L + q * (L * L) / 2);
+    if (end == LeftEnd) {
+        r.momentLeft = 0;
+        ok &= put(r.shearLeft, -P);
+        ok &= put(r.momentRight, -hogging);
+    } else {
+        ok &= put(r.momentLeft, -hogging);
+        ok &= put(r.shearLeft, P + q * L);
+        r.momentRight = 0;
+    }
+    ok &= stationSteps(s, r, put);
+    return end == LeftEnd ? r.momentRight : -r.momentLeft;
 }
 
 void clearForces(SpanResults &r)
@@ -273,6 +347,7 @@ void solve(const BeamModel &beam, BeamResults &out)
     out.spans.resize(n);
     std::fill(out.spans.begin(), out.spans.end(), SpanResults{});
     out.warnings.clear();
+    out.cantilevers = {};
     Faults faults(n);
 
     // Effective modulus: kg/cm^2 to t/m^2, or N/mm^2 to kN/m^2.
@@ -303,19 +378,50 @@ void solve(const BeamModel &beam, BeamResults &out)
         faults.zeroArea[size_t(i)] = zeroArea;
     }
 
+    // The cantilevers first: they hand their moments to the end nodes.
+    double applied[2] = {beam.supportMoment(1), beam.supportMoment(n + 1)};
+    for (BeamEnd end : {LeftEnd, RightEnd}) {
+        const Cantilever &c = beam.cantilevers[end];
+        if (!c.present())
+            continue;
+        SpanResults &r = out.cantilevers[end].emplace();
+        bool ok = true, zeroArea = false;
+        const double moment = cantileverSteps(c, end, E, r, ok, zeroArea);
+        faults.cantilever[end] = !ok;
+        faults.cantileverZeroArea[end] = zeroArea;
+        if (!put(applied[end], applied[end] + moment))
+            faults.cantilever[end] = true;
+    }
+    auto appliedAt = [&](int j) {
+        const double typed = beam.supportMoment(j + 1);
+        return j == 0 ? applied[LeftEnd] : j == n ? applied[RightEnd] : typed;
+    };
+    const bool fixedLeft = beam.restraints[LeftEnd] == EndRestraint::Fixed;
+    const bool fixedRight = beam.restraints[RightEnd] == EndRestraint::Fixed;
+
     // The tridiagonal system: node 1 first, then each further row built and
-    // at once eliminated against the one before.
+    // at once eliminated against the one before.  A fixed end's row says
+    // only that it does not turn, and couples to nothing.
     std::vector<double> D(size_t(n) + 1, 0.0), U(size_t(n) + 1, 0.0);
-    faults.spanFailed(0, put(D[0], 4 * spans[0].stiffness) & put(U[0], 2 * spans[0].stiffness)
-                             & put(R[0], beam.supportMoment(1) + spans[0].fixedEndMoment));
+    if (fixedLeft) {
+        D[0] = 1;
+        R[0] = 0;
+    } else {
+        faults.spanFailed(0, put(D[0], 4 * spans[0].stiffness) & put(U[0], 2 * spans[0].stiffness)
+                                 & put(R[0], appliedAt(0) + spans[0].fixedEndMoment));
+    }
     for (int j = 1; j <= n; ++j) {
-        const double applied = beam.supportMoment(j + 1);
+        const double applied = appliedAt(j);
         Plain plain;
         rowSteps(j, n, spans, applied, D.data(), U.data(), R, plain, nullptr);
         if (plain.allFinite() && std::isfinite(applied))
             continue;
         D[size_t(j)] = U[size_t(j)] = R[j] = 0;
         rowSteps(j, n, spans, applied, D.data(), U.data(), R, checked, &faults);
+    }
+    if (fixedRight) {
+        D[size_t(n)] = 1;
+        R[n] = 0;
     }
 
     // Back substitution; the rotations take the place of the right-hand sides.

@@ -1,0 +1,33 @@
+// The moment and shear of a solved span, or cantilever, anywhere along it.
+//
+// From its start moment and shear and its loads: the uniform one and the
+// point and partial loads of every category, as the characteristic
+// calculation takes them.  x in metres from the member's start.
+#pragma once
+
+#include "calc/BeamModel.h"
+#include "calc/BeamResults.h"
+
+namespace velbo {
+
+// The end moment itself at x = L.
+double momentAt(const SpanEntry &span, const SpanResults &results, double x);
+// Just left of x: a point load at x is not yet passed; at x = L every load is.
+double shearAt(const SpanEntry &span, const SpanResults &results, double x);
+// Just right of x: a point load at x is passed.
+double shearAfter(const SpanEntry &span, const SpanResults &results, double x);
+
+// The extra loads of a span taken together (each scaled by `weight` of its
+// category; 1, 1, 1 for the characteristic calculation).
+struct CategoryWeights
+{
+    double g1 = 1, g2 = 1, q = 1;
+    double of(LoadCategory c) const { return c == LoadCategory::G1 ? g1 : c == LoadCategory::G2 ? g2 : q; }
+};
+EndMoments extraFixedEndMoments(const QList<SpanLoad> &loads, double length, const CategoryWeights &w = {});
+double extraLeftReaction(const QList<SpanLoad> &loads, double length, const CategoryWeights &w = {});
+double extraForceBefore(const QList<SpanLoad> &loads, double x, const CategoryWeights &w = {});
+double extraMomentBefore(const QList<SpanLoad> &loads, double x, const CategoryWeights &w = {});
+double extraTotal(const QList<SpanLoad> &loads, const CategoryWeights &w = {});
+
+} // namespace velbo
