@@ -1,5 +1,7 @@
 #include "calc/Design.h"
 
+#include "calc/SpanForces.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -20,19 +22,52 @@ double stationAbscissa(int j, double length)
     return j % 4 == 0 ? (j / 4) * length / 5 : j * length / LastStation;
 }
 
-// A span as the design values see it.
+// A span, or a cantilever, as the design values see it.
 struct Span
 {
     double length = 0;
-    double stiffness = 0; // k = E'I/L, as the solver computed it
+    double stiffness = 0; // k = E'I/L, as the solver computed it; 0 for a cantilever
     double flexural = 0;  // E'I
+    const QList<SpanLoad> *loads = nullptr; // point and partial loads, when it has any
+    // Where a load begins or ends inside the span: the moment has a kink
+    // there, and every polynomial piece of the envelope lies between two.
+    std::vector<double> breaks;
 };
 
+Span spanOf(double length, double stiffness, double flexural, const QList<SpanLoad> &loads)
+{
+    Span s{length, stiffness, flexural, loads.isEmpty() ? nullptr : &loads, {}};
+    for (const SpanLoad &l : loads)
+        for (double x : {l.a, l.kind == SpanLoad::Partial ? l.b : l.a})
+            if (x > 0 && x < length)
+                s.breaks.push_back(x);
+    std::sort(s.breaks.begin(), s.breaks.end());
+    s.breaks.erase(std::unique(s.breaks.begin(), s.breaks.end()), s.breaks.end());
+    return s;
+}
+
+// The weights that keep one category of a span's loads.
+CategoryWeights only(LoadCategory c)
+{
+    return {c == LoadCategory::G1 ? 1.0 : 0.0, c == LoadCategory::G2 ? 1.0 : 0.0, c == LoadCategory::Q ? 1.0 : 0.0};
+}
+
+bool anyOf(const QList<SpanLoad> *loads, const CategoryWeights &w)
+{
+    if (loads)
+        for (const SpanLoad &l : *loads)
+            if (w.of(l.category) != 0)
+                return true;
+    return false;
+}
+
 // The effect of one load case on one span, and the factors it is taken with.
-// Moments: M(x) = m0 + v0.x - q.x^2/2, with m1 = M(L) as the slope-deflection
+// Moments: M(x) = m0 + v0.x - q.x^2/2 - (the point and partial loads of the
+// case left of x, about x), with m1 = M(L) as the slope-deflection
 // equations give it.  Deflection (downwards, metres), with xi = x/L:
-//   w = xi.(1 - xi).(wa.(1 - xi) + wb.xi + wc.xi.(1 - xi)),
-// which vanishes at both supports; the bracket is its sign.
+//   w = xi.(1 - xi).(wa.(1 - xi) + wb.xi + wc.xi.(1 - xi)) + (point and partial loads),
+// which vanishes at both supports; the bracket is its sign.  On a
+// cantilever w is instead one quartic in xi, held by its coefficients.
 // A case whose effect y is positive adds onPositive.y to the largest value
 // and onNegative.y to the smallest; a negative effect the other way round.
 // A load with an unfavourable factor g and a favourable one f has
@@ -43,15 +78,79 @@ struct Term
     double m0 = 0, m1 = 0, v0 = 0, q = 0;
     double wa = 0, wb = 0, wc = 0;
     double onPositive = 0, onNegative = 0;
+    // The point and partial loads of this case, with what a span fixed at
+    // both ends would carry under them alone: e0 + e1.x - (loads) is their
+    // moment there.  `loads` is null when the case has none on the span.
+    const QList<SpanLoad> *loads = nullptr;
+    CategoryWeights weights{0, 0, 0};
+    double e0 = 0, e1 = 0, length = 0, flexural = 0;
+    // A cantilever's deflection: sum of d[k].xi^k.
+    bool quartic = false;
+    std::array<double, 5> d{};
 
-    double moment(double x, bool atEnd) const { return atEnd ? m1 : m0 + v0 * x - q * (x * x) / 2; }
-    double shear(double x) const { return v0 - q * x; }
-    double shearAtEnd(double length) const { return v0 - q * length; }
+    double extraMoment(double x) const { return loads ? extraMomentBefore(*loads, x, weights) : 0.0; }
+    double moment(double x, bool atEnd) const
+    {
+        if (atEnd)
+            return m1;
+        return loads ? m0 + v0 * x - q * (x * x) / 2 - extraMoment(x) : m0 + v0 * x - q * (x * x) / 2;
+    }
+    double shear(double x) const
+    {
+        return loads ? v0 - q * x - extraForceBefore(*loads, x, weights) : v0 - q * x;
+    }
+    double shearAtEnd(double length) const
+    {
+        return loads ? v0 - q * length - extraTotal(*loads, weights) : v0 - q * length;
+    }
     // The bracket of w as a polynomial in xi: c2.xi^2 + c1.xi + c0.
     double c2() const { return -wc; }
     double c1() const { return wb - wa + wc; }
     double c0() const { return wa; }
-    double deflection(double xi) const { return xi * (1 - xi) * ((c2() * xi + c1()) * xi + c0()); }
+    double deflection(double xi) const
+    {
+        if (quartic)
+            return (((d[4] * xi + d[3]) * xi + d[2]) * xi + d[1]) * xi + d[0];
+        const double w = xi * (1 - xi) * ((c2() * xi + c1()) * xi + c0());
+        return loads ? w + extraDeflection(xi * length) : w;
+    }
+    // E.I.w'' = -M for the loads of a span fixed at both ends.
+    double extraDeflection(double x) const
+    {
+        double integral = 0;
+        for (const SpanLoad &l : *loads)
+            if (const double weight = weights.of(l.category); weight != 0)
+                integral += weight * spanload::secondIntegral(l, x);
+        return -(e0 * (x * x) / 2 + e1 * (x * x * x) / 6 - integral) / flexural;
+    }
+    // The moment as a quadratic in x on the piece of the span around x
+    // (no load begins or ends inside it): coefficients of x^0, x^1, x^2.
+    std::array<double, 3> momentPolynomial(double x) const
+    {
+        std::array<double, 5> c{m0, v0, -q / 2, 0, 0};
+        if (loads)
+            for (const SpanLoad &l : *loads)
+                if (const double weight = weights.of(l.category); weight != 0)
+                    spanload::momentBeforePolynomial(l, x, -weight, c.data());
+        return {c[0], c[1], c[2]};
+    }
+    // The deflection as a quartic in xi on the piece around xi.
+    std::array<double, 5> deflectionPolynomial(double xi) const
+    {
+        if (quartic)
+            return d;
+        std::array<double, 5> c{0, c0(), c1() - c0(), c2() - c1(), -c2()};
+        if (loads) {
+            std::array<double, 5> inX{0, 0, -e0 / 2, -e1 / 6, 0};
+            for (const SpanLoad &l : *loads)
+                if (const double weight = weights.of(l.category); weight != 0)
+                    spanload::secondIntegralPolynomial(l, xi * length, weight, inX.data());
+            double power = 1;
+            for (size_t k = 0; k < 5; ++k, power *= length)
+                c[k] += inX[k] * power / flexural;
+        }
+        return c;
+    }
     bool bends() const { return onPositive != onNegative; } // its sign changes the factor
     void weigh(double positive, double negative)
     {
@@ -60,19 +159,79 @@ struct Term
     }
 };
 
-// The effect of end rotations ta, tb (clockwise) and a uniform load q.
-Term term(const Span &s, double ta, double tb, double q)
+// The effect of end rotations ta, tb (clockwise) and a uniform load q, and
+// of the span's point and partial loads that `weights` keeps.
+Term term(const Span &s, double ta, double tb, double q, const CategoryWeights &weights = {0, 0, 0})
 {
     Term t;
     const double L = s.length, k = s.stiffness;
     const double fixedEnd = q * (L * L) / 12;
-    t.m0 = -fixedEnd + k * (4 * ta + 2 * tb);
-    t.m1 = -(fixedEnd + k * (2 * ta + 4 * tb));
-    t.v0 = (t.m1 - t.m0) / L + q * L / 2;
+    if (!anyOf(s.loads, weights)) {
+        t.m0 = -fixedEnd + k * (4 * ta + 2 * tb);
+        t.m1 = -(fixedEnd + k * (2 * ta + 4 * tb));
+        t.v0 = (t.m1 - t.m0) / L + q * L / 2;
+    } else {
+        const EndMoments extra = extraFixedEndMoments(*s.loads, L, weights);
+        const double reaction = extraLeftReaction(*s.loads, L, weights);
+        t.m0 = -(fixedEnd + extra.left) + k * (4 * ta + 2 * tb);
+        t.m1 = -(fixedEnd + extra.right + k * (2 * ta + 4 * tb));
+        t.v0 = (t.m1 - t.m0) / L + q * L / 2 + reaction;
+        t.loads = s.loads;
+        t.weights = weights;
+        t.e0 = -extra.left;
+        t.e1 = (extra.left - extra.right) / L + reaction;
+        t.length = L;
+        t.flexural = s.flexural;
+    }
     t.q = q;
     t.wa = L * ta;
     t.wb = -L * tb;
     t.wc = q * (L * L) * (L * L) / (24 * s.flexural);
+    return t;
+}
+
+// Adds sum of e[k].u^k, u = 1 - xi, to the coefficients of xi^k.
+void addMirrored(const std::array<double, 5> &e, std::array<double, 5> &c)
+{
+    static constexpr int Binomial[5][5] = {{1}, {1, 1}, {1, 2, 1}, {1, 3, 3, 1}, {1, 4, 6, 4, 1}};
+    for (int k = 0; k < 5; ++k)
+        for (int j = 0; j <= k; ++j)
+            c[size_t(j)] += e[size_t(k)] * Binomial[k][j] * ((j % 2) ? -1.0 : 1.0);
+}
+
+// A cantilever under the turn `theta` of its support and, when `own` is
+// set, its own uniform load q and tip load P.  x runs from the beam's left:
+// a left cantilever's tip is at x = 0, a right one's at x = c.
+Term cantileverTerm(const Span &s, BeamEnd end, double theta, double q, double P)
+{
+    Term t;
+    const double c = s.length, hogging = P * c + q * (c * c) / 2;
+    t.q = q;
+    if (end == LeftEnd) {
+        t.m0 = 0;
+        t.v0 = -P;
+        t.m1 = -hogging;
+    } else {
+        t.m0 = -hogging;
+        t.v0 = P + q * c;
+        t.m1 = 0;
+    }
+    // With u the distance from the support over c: the turn gives
+    // -c.theta.u on the left, +c.theta.u on the right; the loads
+    // q.c^4.u^2.(6 - 4u + u^2)/24EI and P.c^3.u^2.(3 - u)/6EI.
+    std::array<double, 5> e{};
+    e[1] = (end == LeftEnd ? -c : c) * theta;
+    if (q != 0 || P != 0) {
+        const double uniform = q * (c * c) * (c * c) / (24 * s.flexural), tip = P * (c * c * c) / (6 * s.flexural);
+        e[2] = 6 * uniform + 3 * tip;
+        e[3] = -4 * uniform - tip;
+        e[4] = uniform;
+    }
+    t.quartic = true;
+    if (end == RightEnd)
+        t.d = e;
+    else
+        addMirrored(e, t.d);
     return t;
 }
 
@@ -110,7 +269,10 @@ struct Signed
 // The load cases of one span: the applied moments, G1 and G2 on the whole
 // beam, Q on the span itself, and the Q of every span to its right (left),
 // which all reach it through one shape of its end rotations.
-enum Case { Applied, G1, G2, OwnQ, RightQ, LeftQ, CaseCount };
+// Two more: the Q of each end cantilever, which reaches every span through
+// the turns of the nodes.  On a cantilever, its own Q is the case of its
+// end, and the Q of the spans reach it through the turn of its support.
+enum Case { Applied, G1, G2, OwnQ, RightQ, LeftQ, LeftCantileverQ, RightCantileverQ, CaseCount };
 using Terms = std::array<Term, CaseCount>;
 
 // Roots of a.x^2 + b.x + c strictly between lo and hi, appended at `out`.
@@ -155,73 +317,34 @@ struct Best
     }
 };
 
-// Largest and smallest moment of the envelope over the whole span.  Where no
-// weighed effect changes sign the envelope is one parabola, so the span is
-// cut at their zeros and each piece's vertex and ends are looked at.
-void momentExtremes(const Terms &terms, double length, Extreme &largest, Extreme &smallest)
+// The places where a span's envelope may change its formula: its ends and
+// where a load begins or ends, in units of `scale` (1 for metres, L for xi).
+std::vector<double> pieceEnds(const Span &s, double scale)
 {
-    double cuts[2 * CaseCount + 2];
-    int count = 0;
-    cuts[count++] = 0;
-    for (const Term &t : terms)
-        if (t.bends())
-            count += rootsBetween(-t.q / 2, t.v0, t.m0, 0, length, cuts + count);
-    cuts[count++] = length;
-    std::sort(cuts, cuts + count);
-
-    auto envelope = [&](double x) {
-        Range r;
-        for (const Term &t : terms)
-            r.add(t.moment(x, x == length), t);
-        return r;
-    };
-    Best high{{}, true}, low{{}, false};
-    auto consider = [&](double x) {
-        const Range r = envelope(x);
-        high.consider(x, r.max);
-        low.consider(x, r.min);
-    };
-    consider(0);
-    for (int k = 0; k + 1 < count; ++k) {
-        const double lo = cuts[k], hi = cuts[k + 1];
-        if (!(hi > lo))
-            continue;
-        // The parabolas of the largest and of the smallest value on this piece.
-        const double middle = (lo + hi) / 2;
-        double qHigh = 0, vHigh = 0, qLow = 0, vLow = 0;
-        for (const Term &t : terms) {
-            const bool positive = t.moment(middle, false) >= 0;
-            const double up = positive ? t.onPositive : t.onNegative;
-            const double down = positive ? t.onNegative : t.onPositive;
-            qHigh += up * t.q;
-            vHigh += up * t.v0;
-            qLow += down * t.q;
-            vLow += down * t.v0;
-        }
-        // M' = v - q.x vanishes at v/q: a maximum where q > 0, a minimum where q < 0.
-        if (qHigh > 0) {
-            const double x = vHigh / qHigh;
-            if (x > lo && x < hi)
-                high.consider(x, envelope(x).max);
-        }
-        if (qLow < 0) {
-            const double x = vLow / qLow;
-            if (x > lo && x < hi)
-                low.consider(x, envelope(x).min);
-        }
-        consider(hi);
-    }
-    largest = high.at;
-    smallest = low.at;
+    std::vector<double> ends{0};
+    for (double x : s.breaks)
+        ends.push_back(x / scale);
+    ends.push_back(s.length / scale);
+    return ends;
 }
 
-// A root of the polynomial c (degree 3, c[0] the constant) between lo and
-// hi, where it is monotone and changes sign: Newton's steps kept inside the
-// bracket, halving it where a step would leave it.
-double monotoneRoot(const double *c, double lo, double hi)
+// A root of the polynomial c (degree at most 4, c[0] the constant) between
+// lo and hi, where it is monotone and changes sign: Newton's steps kept
+// inside the bracket, halving it where a step would leave it.
+double monotoneRoot(const double *c, int degree, double lo, double hi)
 {
-    auto value = [&](double x) { return ((c[3] * x + c[2]) * x + c[1]) * x + c[0]; };
-    auto slope = [&](double x) { return (3 * c[3] * x + 2 * c[2]) * x + c[1]; };
+    auto value = [&](double x) {
+        double v = c[degree];
+        for (int k = degree - 1; k >= 0; --k)
+            v = v * x + c[k];
+        return v;
+    };
+    auto slope = [&](double x) {
+        double v = degree * c[degree];
+        for (int k = degree - 1; k >= 1; --k)
+            v = v * x + k * c[k];
+        return v;
+    };
     const bool lowNegative = value(lo) < 0;
     double x = (lo + hi) / 2;
     for (int step = 0; step < 100; ++step) {
@@ -246,64 +369,164 @@ double monotoneRoot(const double *c, double lo, double hi)
     return x;
 }
 
-// Largest downward deflection of the envelope over the whole span, in
-// metres at x = xi.L.  The span is cut where a weighed effect changes sign;
-// on each piece the envelope is one quartic xi.(1 - xi).P(xi), whose maximum
-// is at an end or where its derivative, a cubic, vanishes.  The cubic is
-// monotone between the zeros of its own derivative, so each of its roots is
-// bracketed and found to the last bit.
-Extreme deflectionMax(const Terms &terms, int count, double length)
+// The real roots of the polynomial c (degree at most 4) strictly between lo
+// and hi, appended at `out`.  Between two roots of its derivative it is
+// monotone, so each of its own roots is bracketed and found to the last bit.
+int polynomialRoots(const double *c, int degree, double lo, double hi, double *out)
 {
-    double cuts[2 * CaseCount + 2];
-    int cutCount = 0;
-    cuts[cutCount++] = 0;
-    for (int c = 0; c < count; ++c)
-        if (terms[c].bends())
-            cutCount += rootsBetween(terms[c].c2(), terms[c].c1(), terms[c].c0(), 0, 1, cuts + cutCount);
-    cuts[cutCount++] = 1;
-    std::sort(cuts, cuts + cutCount);
+    while (degree > 0 && c[degree] == 0)
+        --degree;
+    if (degree <= 2)
+        return rootsBetween(degree == 2 ? c[2] : 0, degree >= 1 ? c[1] : 0, c[0], lo, hi, out);
+    double derivative[4];
+    for (int k = 1; k <= degree; ++k)
+        derivative[k - 1] = k * c[k];
+    double bounds[6];
+    int boundCount = 0;
+    bounds[boundCount++] = lo;
+    boundCount += polynomialRoots(derivative, degree - 1, lo, hi, bounds + boundCount);
+    bounds[boundCount++] = hi;
+    std::sort(bounds, bounds + boundCount);
+    auto value = [&](double x) {
+        double v = c[degree];
+        for (int k = degree - 1; k >= 0; --k)
+            v = v * x + c[k];
+        return v;
+    };
+    int found = 0;
+    for (int m = 0; m + 1 < boundCount; ++m) {
+        const double from = bounds[m], to = bounds[m + 1];
+        const double fFrom = value(from), fTo = value(to);
+        if (to > from && ((fFrom < 0 && fTo > 0) || (fFrom > 0 && fTo < 0)))
+            out[found++] = monotoneRoot(c, degree, from, to);
+    }
+    return found;
+}
+
+// Largest and smallest moment of the envelope over the whole span.  Where no
+// weighed effect changes sign, and no load begins or ends, the envelope is
+// one parabola, so the span is cut there and each piece's vertex and ends
+// are looked at.
+void momentExtremes(const Terms &terms, const Span &span, Extreme &largest, Extreme &smallest)
+{
+    const double length = span.length;
+    std::vector<double> cuts = pieceEnds(span, 1);
+    const size_t pieces = cuts.size() - 1;
+    for (size_t p = 0; p < pieces; ++p) {
+        const double lo = cuts[p], hi = cuts[p + 1], middle = (lo + hi) / 2;
+        for (const Term &t : terms)
+            if (t.bends()) {
+                const std::array<double, 3> c = t.momentPolynomial(middle);
+                double roots[2];
+                const int found = rootsBetween(c[2], c[1], c[0], lo, hi, roots);
+                cuts.insert(cuts.end(), roots, roots + found);
+            }
+    }
+    std::sort(cuts.begin(), cuts.end());
+
+    auto envelope = [&](double x) {
+        Range r;
+        for (const Term &t : terms)
+            r.add(t.moment(x, x == length), t);
+        return r;
+    };
+    Best high{{}, true}, low{{}, false};
+    auto consider = [&](double x) {
+        const Range r = envelope(x);
+        high.consider(x, r.max);
+        low.consider(x, r.min);
+    };
+    consider(0);
+    for (size_t k = 0; k + 1 < cuts.size(); ++k) {
+        const double lo = cuts[k], hi = cuts[k + 1];
+        if (!(hi > lo))
+            continue;
+        // The parabolas of the largest and of the smallest value on this piece.
+        const double middle = (lo + hi) / 2;
+        double aHigh = 0, bHigh = 0, aLow = 0, bLow = 0;
+        for (const Term &t : terms) {
+            const bool positive = t.moment(middle, false) >= 0;
+            const double up = positive ? t.onPositive : t.onNegative;
+            const double down = positive ? t.onNegative : t.onPositive;
+            const std::array<double, 3> c = t.momentPolynomial(middle);
+            aHigh += up * c[2];
+            bHigh += up * c[1];
+            aLow += down * c[2];
+            bLow += down * c[1];
+        }
+        // M' = b + 2a.x vanishes at -b/2a: a maximum where a < 0, a minimum where a > 0.
+        if (aHigh < 0) {
+            const double x = -bHigh / (2 * aHigh);
+            if (x > lo && x < hi)
+                high.consider(x, envelope(x).max);
+        }
+        if (aLow > 0) {
+            const double x = -bLow / (2 * aLow);
+            if (x > lo && x < hi)
+                low.consider(x, envelope(x).min);
+        }
+        consider(hi);
+    }
+    largest = high.at;
+    smallest = low.at;
+}
+
+// Largest downward deflection of the envelope over the whole span, in
+// metres at x = xi.L.  The span is cut where a weighed effect changes sign
+// and where a load begins or ends; on each piece the envelope is one quartic
+// in xi, whose maximum is at an end or where its derivative, a cubic,
+// vanishes.
+Extreme deflectionMax(const Terms &terms, int count, const Span &span)
+{
+    const double length = span.length;
+    std::vector<double> cuts = pieceEnds(span, length);
+    const size_t pieces = cuts.size() - 1;
+    for (size_t p = 0; p < pieces; ++p) {
+        const double lo = cuts[p], hi = cuts[p + 1], middle = (lo + hi) / 2;
+        for (int c = 0; c < count; ++c) {
+            const Term &t = terms[size_t(c)];
+            if (!t.bends())
+                continue;
+            double roots[4];
+            int found = 0;
+            if (t.quartic || t.loads)
+                found = polynomialRoots(t.deflectionPolynomial(middle).data(), 4, lo, hi, roots);
+            else
+                found = rootsBetween(t.c2(), t.c1(), t.c0(), lo, hi, roots);
+            cuts.insert(cuts.end(), roots, roots + found);
+        }
+    }
+    std::sort(cuts.begin(), cuts.end());
 
     auto envelope = [&](double xi) {
         Range r;
         for (int c = 0; c < count; ++c)
-            r.add(terms[c].deflection(xi), terms[c]);
+            r.add(terms[size_t(c)].deflection(xi), terms[size_t(c)]);
         return r.max;
     };
     Best high{{}, true};
     high.consider(0, 0);
-    for (int k = 0; k + 1 < cutCount; ++k) {
+    for (size_t k = 0; k + 1 < cuts.size(); ++k) {
         const double lo = cuts[k], hi = cuts[k + 1];
         if (!(hi > lo))
             continue;
         const double middle = (lo + hi) / 2;
-        double a = 0, b = 0, c = 0; // P(xi) = a.xi^2 + b.xi + c
+        std::array<double, 5> sum{};
         for (int t = 0; t < count; ++t) {
-            const Term &term = terms[t];
+            const Term &term = terms[size_t(t)];
             const double w = term.deflection(middle) >= 0 ? term.onPositive : term.onNegative;
-            a += w * term.c2();
-            b += w * term.c1();
-            c += w * term.c0();
+            if (w == 0)
+                continue;
+            const std::array<double, 5> c = term.deflectionPolynomial(middle);
+            for (size_t j = 0; j < 5; ++j)
+                sum[j] += w * c[j];
         }
-        // d/dxi [xi.(1 - xi).P] = -4a.xi^3 + 3(a - b).xi^2 + 2(b - c).xi + c
-        const double derivative[4] = {c, 2 * (b - c), 3 * (a - b), -4 * a};
-        double bounds[4];
-        int boundCount = 0;
-        bounds[boundCount++] = lo;
-        boundCount += rootsBetween(3 * derivative[3], 2 * derivative[2], derivative[1], lo, hi,
-                                   bounds + boundCount);
-        bounds[boundCount++] = hi;
-        std::sort(bounds, bounds + boundCount);
-        auto slope = [&](double x) {
-            return ((derivative[3] * x + derivative[2]) * x + derivative[1]) * x + derivative[0];
-        };
-        for (int m = 0; m + 1 < boundCount; ++m) {
-            const double from = bounds[m], to = bounds[m + 1];
-            const double fFrom = slope(from), fTo = slope(to);
-            if (to > from && ((fFrom < 0 && fTo > 0) || (fFrom > 0 && fTo < 0))) {
-                const double xi = monotoneRoot(derivative, from, to);
-                high.consider(xi, envelope(xi));
-            }
-        }
+        const double derivative[4] = {sum[1], 2 * sum[2], 3 * sum[3], 4 * sum[4]};
+        double roots[3];
+        const int found = polynomialRoots(derivative, 3, lo, hi, roots);
+        for (int r = 0; r < found; ++r)
+            high.consider(roots[r], envelope(roots[r]));
+        high.consider(lo, envelope(lo));
         high.consider(hi, envelope(hi));
     }
     return {high.at.x == 1 ? length : high.at.x * length, high.at.value};
@@ -339,9 +562,27 @@ void weighTerms(Terms &terms, const Factors &f, const Signed &right, const Signe
                         f.qUp * right.negative + f.qDown * right.positive);
     terms[LeftQ].weigh(f.qUp * left.positive + f.qDown * left.negative,
                        f.qUp * left.negative + f.qDown * left.positive);
+    terms[LeftCantileverQ].weigh(f.qUp, f.qDown);
+    terms[RightCantileverQ].weigh(f.qUp, f.qDown);
 }
 
 bool finite(const Extreme &e) { return std::isfinite(e.x) && std::isfinite(e.value); }
+
+bool finiteStations(const std::array<EnvelopeStation, EnvelopeStationCount> &list)
+{
+    bool ok = true;
+    for (const EnvelopeStation &s : list)
+        ok = ok && std::isfinite(s.x) && std::isfinite(s.momentMax) && std::isfinite(s.momentMin)
+             && std::isfinite(s.shearMax) && std::isfinite(s.shearMin);
+    return ok;
+}
+
+bool finite(const CharacteristicSpan &s)
+{
+    return finite(s.maxMoment) && finite(s.maxDeflection) && std::isfinite(s.spanOverDeflection);
+}
+bool finite(const UltimateSpan &s) { return finiteStations(s.stations) && finite(s.maxMoment) && finite(s.minMoment); }
+bool finite(const ServiceSpan &s) { return finiteStations(s.stations) && finite(s.maxDeflection); }
 
 bool allFinite(const DesignResults &d)
 {
@@ -350,32 +591,28 @@ bool allFinite(const DesignResults &d)
         for (double v : values)
             ok = ok && std::isfinite(v);
     };
-    auto stations = [&](const std::array<EnvelopeStation, EnvelopeStationCount> &list) {
-        for (const EnvelopeStation &s : list)
-            ok = ok && std::isfinite(s.x) && std::isfinite(s.momentMax) && std::isfinite(s.momentMin)
-                 && std::isfinite(s.shearMax) && std::isfinite(s.shearMin);
-    };
     check(d.reactions);
     check(d.ultimate.reactionsMax);
     check(d.ultimate.reactionsMin);
     check(d.service.reactionsMax);
     check(d.service.reactionsMin);
     for (const CharacteristicSpan &s : d.spans)
-        ok = ok && finite(s.maxMoment) && finite(s.maxDeflection) && std::isfinite(s.spanOverDeflection);
-    for (const UltimateSpan &s : d.ultimate.spans) {
-        stations(s.stations);
-        ok = ok && finite(s.maxMoment) && finite(s.minMoment);
-    }
-    for (const ServiceSpan &s : d.service.spans) {
-        stations(s.stations);
-        ok = ok && finite(s.maxDeflection);
+        ok = ok && finite(s);
+    for (const UltimateSpan &s : d.ultimate.spans)
+        ok = ok && finite(s);
+    for (const ServiceSpan &s : d.service.spans)
+        ok = ok && finite(s);
+    for (BeamEnd end : {LeftEnd, RightEnd}) {
+        ok = ok && (!d.cantilevers[end] || finite(*d.cantilevers[end]));
+        ok = ok && (!d.ultimate.cantilevers[end] || finite(*d.ultimate.cantilevers[end]));
+        ok = ok && (!d.service.cantilevers[end] || finite(*d.service.cantilevers[end]));
     }
     return ok;
 }
 
 // Every list at its full size, every value 0, in the room the lists already
-// have.
-void clear(DesignResults &d, int n)
+// have; a cantilever the results hold is kept, all zeros.
+void clear(DesignResults &d, int n, const BeamResults &r)
 {
     d.computed = false;
     auto zeros = [](auto &list, qsizetype size) {
@@ -390,6 +627,12 @@ void clear(DesignResults &d, int n)
     zeros(d.service.reactionsMax, n + 1);
     zeros(d.service.reactionsMin, n + 1);
     zeros(d.service.spans, n);
+    for (BeamEnd end : {LeftEnd, RightEnd}) {
+        const bool present = r.cantilevers[end].has_value() && n > 0;
+        d.cantilevers[end] = present ? std::optional<CharacteristicSpan>(CharacteristicSpan{}) : std::nullopt;
+        d.ultimate.cantilevers[end] = present ? std::optional<UltimateSpan>(UltimateSpan{}) : std::nullopt;
+        d.service.cantilevers[end] = present ? std::optional<ServiceSpan>(ServiceSpan{}) : std::nullopt;
+    }
 }
 
 // Rotations of the beam under one right-hand side, by the pivots of the
@@ -404,33 +647,33 @@ void solveWith(const std::vector<double> &pivot, const std::vector<double> &coup
         x[i] = (x[i] - coupling[i] * x[i + 1]) / pivot[i];
 }
 
-// Fixed-end moments of a load pattern, into a right-hand side.
-std::vector<double> loadSide(const std::vector<Span> &spans, const std::vector<double> &load)
+// The moment a cantilever hands to its support (clockwise positive) under
+// its uniform load q and tip load P.
+double cantileverMoment(BeamEnd end, double length, double q, double P)
 {
-    const size_t n = spans.size();
-    std::vector<double> side(n + 1, 0.0);
-    for (size_t i = 0; i < n; ++i) {
-        const double fixedEnd = load[i] * (spans[i].length * spans[i].length) / 12;
-        side[i] += fixedEnd;
-        side[i + 1] -= fixedEnd;
-    }
-    return side;
+    const double hogging = P * length + q * (length * length) / 2;
+    return end == LeftEnd ? -hogging : hogging;
 }
 
 // The characteristic calculation as the solver left it: reactions, and each
-// span's largest moment and deflection.
+// span's largest moment and deflection; and the same of the cantilevers.
 void characteristicValues(const BeamModel &beam, const BeamResults &r, const std::vector<Span> &spans,
-                          DesignResults &out)
+                          const std::array<std::optional<Span>, 2> &cantilevers, DesignResults &out)
 {
     const int n = int(spans.size());
     for (int k = 0; k <= n; ++k)
         out.reactions[k] = (k < n ? r.spans[k].shearLeft : 0.0)
                            - (k > 0 ? r.spans[k - 1].stationShear[StationCount - 1] : 0.0);
+    if (r.cantilevers[LeftEnd])
+        out.reactions[0] -= r.cantilevers[LeftEnd]->stationShear[StationCount - 1];
+    if (r.cantilevers[RightEnd])
+        out.reactions[n] += r.cantilevers[RightEnd]->shearLeft;
     for (int i = 0; i < n; ++i) {
         const SpanResults &s = r.spans[i];
         const Span &geometry = spans[size_t(i)];
         Terms one{}; // the others weigh nothing
-        one[0] = term(geometry, r.rotation[i], r.rotation[i + 1], beam.span(i + 1).characteristicLoad());
+        one[0] = term(geometry, r.rotation[i], r.rotation[i + 1], beam.span(i + 1).characteristicLoad(),
+                      CategoryWeights{});
         // The moments and shear as the solver left them, so that an end's
         // value is the very one of the results.
         one[0].m0 = s.momentLeft;
@@ -439,22 +682,46 @@ void characteristicValues(const BeamModel &beam, const BeamResults &r, const std
         one[0].weigh(1, 1);
         CharacteristicSpan &span = out.spans[i];
         Extreme smallest;
-        momentExtremes(one, geometry.length, span.maxMoment, smallest);
-        const Extreme f = deflectionMax(one, 1, geometry.length);
+        momentExtremes(one, geometry, span.maxMoment, smallest);
+        const Extreme f = deflectionMax(one, 1, geometry);
         span.maxDeflection = {f.x, f.value * 1000};
         span.spanOverDeflection = f.value > 0 ? geometry.length / f.value : 0.0;
+    }
+    for (BeamEnd end : {LeftEnd, RightEnd}) {
+        if (!cantilevers[end] || !out.cantilevers[end])
+            continue;
+        const Cantilever &c = beam.cantilevers[end];
+        const Span &geometry = *cantilevers[end];
+        const double theta = r.rotation[end == LeftEnd ? 0 : n];
+        const Term t = cantileverTerm(geometry, end, theta, c.characteristicLoad(), c.characteristicTipLoad());
+        CharacteristicSpan &span = *out.cantilevers[end];
+        const double tip = end == LeftEnd ? 0.0 : c.length;
+        Terms one{};
+        one[0] = t;
+        one[0].weigh(1, 1);
+        Extreme largest, smallest;
+        momentExtremes(one, geometry, largest, smallest);
+        // The support's hogging moment under downward loads; whichever is
+        // the larger in magnitude when some act upwards.
+        span.maxMoment = std::abs(smallest.value) >= std::abs(largest.value) ? smallest : largest;
+        const double f = t.deflection(tip / c.length);
+        span.maxDeflection = {tip, f * 1000};
+        span.spanOverDeflection = f > 0 ? c.length / f : 0.0;
     }
 }
 
 // Every load case's effect on every span, from the beam's one stiffness
-// matrix: the applied moments, G1 and G2 solved over the whole beam, and the
-// Q of each span in constant time.
+// matrix: the applied moments, G1 and G2 solved over the whole beam, the Q
+// of each cantilever likewise, and the Q of each span in constant time.
 class Superposition
 {
 public:
-    Superposition(const BeamModel &beam, const std::vector<Span> &spans)
-        : m_spans(spans), m_count(spans.size())
+    Superposition(const BeamModel &beam, const std::vector<Span> &spans,
+                  const std::array<std::optional<Span>, 2> &cantilevers)
+        : m_spans(spans), m_cantileverSpans(cantilevers), m_count(spans.size())
     {
+        m_fixed[LeftEnd] = beam.restraints[LeftEnd] == EndRestraint::Fixed;
+        m_fixed[RightEnd] = beam.restraints[RightEnd] == EndRestraint::Fixed;
         std::vector<double> g1(m_count), g2(m_count), q(m_count);
         for (size_t i = 0; i < m_count; ++i) {
             const SpanEntry s = beam.span(int(i) + 1);
@@ -467,10 +734,22 @@ public:
         std::vector<double> applied(m_count + 1);
         for (size_t k = 0; k <= m_count; ++k)
             applied[k] = beam.supportMoment(int(k) + 1);
-        solveWith(m_forward, m_coupling, applied);
-        std::vector<double> permanent1 = loadSide(spans, g1), permanent2 = loadSide(spans, g2);
-        solveWith(m_forward, m_coupling, permanent1);
-        solveWith(m_forward, m_coupling, permanent2);
+        std::vector<double> permanent1 = loadSide(g1, LoadCategory::G1), permanent2 = loadSide(g2, LoadCategory::G2);
+        std::array<std::vector<double>, 2> cantileverQ{std::vector<double>(m_count + 1, 0.0),
+                                                       std::vector<double>(m_count + 1, 0.0)};
+        for (BeamEnd end : {LeftEnd, RightEnd}) {
+            if (!cantilevers[end])
+                continue;
+            const Cantilever &c = beam.cantilevers[end];
+            const size_t node = end == LeftEnd ? 0 : m_count;
+            permanent1[node] += cantileverMoment(end, c.length, c.load, c.tipLoad);
+            permanent2[node] += cantileverMoment(end, c.length, c.loadG2, 0);
+            cantileverQ[end][node] = cantileverMoment(end, c.length, c.loadQ, c.tipLoadQ);
+        }
+        for (std::vector<double> *side : {&applied, &permanent1, &permanent2, &cantileverQ[0], &cantileverQ[1]}) {
+            holdFixedEnds(*side);
+            solveWith(m_forward, m_coupling, *side);
+        }
         variableAlone(q);
 
         m_terms.resize(m_count);
@@ -478,11 +757,33 @@ public:
             const Span &s = spans[i];
             Terms &t = m_terms[i];
             t[Applied] = term(s, applied[i], applied[i + 1], 0);
-            t[G1] = term(s, permanent1[i], permanent1[i + 1], g1[i]);
-            t[G2] = term(s, permanent2[i], permanent2[i + 1], g2[i]);
-            t[OwnQ] = term(s, m_start[i], m_end[i], q[i]);
+            t[G1] = term(s, permanent1[i], permanent1[i + 1], g1[i], only(LoadCategory::G1));
+            t[G2] = term(s, permanent2[i], permanent2[i + 1], g2[i], only(LoadCategory::G2));
+            t[OwnQ] = term(s, m_start[i], m_end[i], q[i], only(LoadCategory::Q));
             t[RightQ] = term(s, m_towardsRight[i], 1, 0);   // end node at 1
             t[LeftQ] = term(s, 1, m_towardsLeft[i + 1], 0); // start node at 1
+            t[LeftCantileverQ] = term(s, cantileverQ[LeftEnd][i], cantileverQ[LeftEnd][i + 1], 0);
+            t[RightCantileverQ] = term(s, cantileverQ[RightEnd][i], cantileverQ[RightEnd][i + 1], 0);
+        }
+
+        // A cantilever's own loads, and the turn of its support under every case.
+        for (BeamEnd end : {LeftEnd, RightEnd}) {
+            if (!cantilevers[end])
+                continue;
+            const Cantilever &c = beam.cantilevers[end];
+            const Span &s = *cantilevers[end];
+            const size_t node = end == LeftEnd ? 0 : m_count;
+            Terms &t = m_cantilevers[end].emplace();
+            t[Applied] = cantileverTerm(s, end, applied[node], 0, 0);
+            t[G1] = cantileverTerm(s, end, permanent1[node], c.load, c.tipLoad);
+            t[G2] = cantileverTerm(s, end, permanent2[node], c.loadG2, 0);
+            t[LeftCantileverQ] = cantileverTerm(s, end, cantileverQ[LeftEnd][node], end == LeftEnd ? c.loadQ : 0,
+                                                end == LeftEnd ? c.tipLoadQ : 0);
+            t[RightCantileverQ] = cantileverTerm(s, end, cantileverQ[RightEnd][node], end == RightEnd ? c.loadQ : 0,
+                                                 end == RightEnd ? c.tipLoadQ : 0);
+            // The Q of the spans turn the support through one shape: the
+            // turn of the node, at 1 here, by the coefficients of supportTurns.
+            t[end == LeftEnd ? RightQ : LeftQ] = cantileverTerm(s, end, 1, 0, 0);
         }
     }
 
@@ -491,23 +792,41 @@ public:
     {
         for (size_t i = 0; i < m_count; ++i)
             weighTerms(m_terms[i], f, m_right[i], m_left[i]);
+        for (BeamEnd end : {LeftEnd, RightEnd})
+            if (m_cantilevers[end]) {
+                const Signed turns = supportTurns(end);
+                weighTerms(*m_cantilevers[end], f, end == LeftEnd ? turns : Signed{},
+                           end == RightEnd ? turns : Signed{});
+                (*m_cantilevers[end])[OwnQ].weigh(0, 0);
+            }
     }
 
     const Terms &terms(size_t span) const { return m_terms[span]; }
+    const Terms &cantileverTerms(BeamEnd end) const { return *m_cantilevers[end]; }
 
     // The reaction at node k: the shear just right of it less the one just
     // left of it.  The Q of the two spans beside the node act directly;
     // those further right reach both spans through the shape of the span to
     // the right, those further left through that of the span to the left.
+    // A cantilever's shear depends on its own loads only.
     Range reaction(size_t node) const
     {
         const Terms *after = node < m_count ? &m_terms[node] : nullptr;
         const Terms *before = node > 0 ? &m_terms[node - 1] : nullptr;
         const double beforeLength = before ? m_spans[node - 1].length : 0.0;
+        // The members on either side, a cantilever included.
+        const Terms *right = after, *left = before;
+        double leftLength = beforeLength;
+        if (node == m_count && m_cantilevers[RightEnd])
+            right = &*m_cantilevers[RightEnd];
+        if (node == 0 && m_cantilevers[LeftEnd]) {
+            left = &*m_cantilevers[LeftEnd];
+            leftLength = m_cantileverSpans[LeftEnd]->length;
+        }
         Range sum;
-        for (Case c : {Applied, G1, G2})
-            sum.add((after ? (*after)[c].v0 : 0.0) - (before ? (*before)[c].shearAtEnd(beforeLength) : 0.0),
-                    after ? (*after)[c] : (*before)[c]);
+        for (Case c : {Applied, G1, G2, LeftCantileverQ, RightCantileverQ})
+            sum.add((right ? (*right)[c].v0 : 0.0) - (left ? (*left)[c].shearAtEnd(leftLength) : 0.0),
+                    right ? (*right)[c] : (*left)[c]);
         if (after) {
             // Q on the span after the node: the span before turns with its
             // end node only, and carries no load.
@@ -526,16 +845,15 @@ public:
         return sum;
     }
 
-    void stations(size_t span, std::array<EnvelopeStation, EnvelopeStationCount> &out) const
+    static void stations(const Terms &terms, double length, std::array<EnvelopeStation, EnvelopeStationCount> &out)
     {
-        const double L = m_spans[span].length;
         for (int j = 0; j < EnvelopeStationCount; ++j) {
-            const double x = stationAbscissa(j, L);
+            const double x = stationAbscissa(j, length);
             const bool atEnd = j == LastStation;
             Range moment, shear;
-            for (const Term &t : m_terms[span]) {
+            for (const Term &t : terms) {
                 moment.add(t.moment(x, atEnd), t);
-                shear.add(t.shear(x), t);
+                shear.add(atEnd ? t.shearAtEnd(length) : t.shear(x), t);
             }
             out[size_t(j)] = {x, moment.max, moment.min, shear.max, shear.min};
         }
@@ -543,7 +861,8 @@ public:
 
 private:
     // The pivots of the elimination run forwards (node i with the nodes
-    // before it condensed into it) and backwards (with those after it).
+    // before it condensed into it) and backwards (with those after it).  A
+    // fixed end does not turn: its row is 1 and couples to nothing.
     void eliminate()
     {
         std::vector<double> diagonal(m_count + 1, 0.0);
@@ -553,6 +872,14 @@ private:
             diagonal[i + 1] += 4 * m_spans[i].stiffness;
             m_coupling[i] = 2 * m_spans[i].stiffness;
         }
+        if (m_fixed[LeftEnd]) {
+            diagonal[0] = 1;
+            m_coupling[0] = 0;
+        }
+        if (m_fixed[RightEnd]) {
+            diagonal[m_count] = 1;
+            m_coupling[m_count - 1] = 0;
+        }
         m_forward.resize(m_count + 1);
         m_backward.resize(m_count + 1);
         m_forward[0] = diagonal[0];
@@ -561,6 +888,38 @@ private:
         m_backward[m_count] = diagonal[m_count];
         for (size_t i = m_count; i-- > 0;)
             m_backward[i] = diagonal[i] - m_coupling[i] * m_coupling[i] / m_backward[i + 1];
+    }
+
+    void holdFixedEnds(std::vector<double> &side) const
+    {
+        if (m_fixed[LeftEnd])
+            side[0] = 0;
+        if (m_fixed[RightEnd])
+            side[m_count] = 0;
+    }
+
+    // The fixed-end moments of one category of the loads (uniform `load`
+    // per span, and the point and partial loads of that category), into a
+    // right-hand side.
+    std::vector<double> loadSide(const std::vector<double> &load, LoadCategory category) const
+    {
+        std::vector<double> side(m_count + 1, 0.0);
+        for (size_t i = 0; i < m_count; ++i) {
+            const EndMoments m = endMoments(i, load[i], category);
+            side[i] += m.left;
+            side[i + 1] -= m.right;
+        }
+        return side;
+    }
+
+    EndMoments endMoments(size_t i, double load, LoadCategory category) const
+    {
+        const Span &s = m_spans[i];
+        const double fixedEnd = load * (s.length * s.length) / 12;
+        if (!anyOf(s.loads, only(category)))
+            return {fixedEnd, fixedEnd};
+        const EndMoments extra = extraFixedEndMoments(*s.loads, s.length, only(category));
+        return {fixedEnd + extra.left, fixedEnd + extra.right};
     }
 
     // Q on span i alone: the nodes on either side condense onto its two
@@ -577,11 +936,13 @@ private:
         m_towardsRight.assign(m_count + 1, 0.0);
         m_towardsLeft.assign(m_count + 1, 0.0);
         for (size_t i = 0; i < m_count; ++i) {
-            const double fixedEnd = q[i] * (m_spans[i].length * m_spans[i].length) / 12;
+            const EndMoments fixedEnd = endMoments(i, q[i], LoadCategory::Q);
+            const double startSide = i == 0 && m_fixed[LeftEnd] ? 0.0 : fixedEnd.left;
+            const double endSide = i + 1 == m_count && m_fixed[RightEnd] ? 0.0 : -fixedEnd.right;
             const double a = m_forward[i], b = m_backward[i + 1], u = m_coupling[i];
             const double determinant = a * b - u * u;
-            m_start[i] = fixedEnd * (b + u) / determinant;
-            m_end[i] = -fixedEnd * (a + u) / determinant;
+            m_start[i] = (startSide * b - u * endSide) / determinant;
+            m_end[i] = (a * endSide - u * startSide) / determinant;
             m_towardsRight[i] = -u / a;
             m_towardsLeft[i + 1] = -u / b;
         }
@@ -597,12 +958,30 @@ private:
         }
     }
 
+    // The turn of the support of a cantilever under the Q of each span: the
+    // coefficients by which the shape of a unit turn is taken.
+    Signed supportTurns(BeamEnd end) const
+    {
+        Signed turns;
+        if (end == LeftEnd) {
+            turns = m_right[0].scaled(m_towardsRight[0]);
+            turns.add(m_start[0]);
+        } else {
+            turns = m_left[m_count - 1].scaled(m_towardsLeft[m_count]);
+            turns.add(m_end[m_count - 1]);
+        }
+        return turns;
+    }
+
     const std::vector<Span> &m_spans;
+    const std::array<std::optional<Span>, 2> &m_cantileverSpans;
     size_t m_count;
+    bool m_fixed[2] = {false, false};
     std::vector<double> m_coupling, m_forward, m_backward;
     std::vector<double> m_start, m_end, m_towardsRight, m_towardsLeft;
     std::vector<Signed> m_right, m_left;
     std::vector<Terms> m_terms;
+    std::array<std::optional<Terms>, 2> m_cantilevers;
 };
 
 } // namespace
@@ -618,7 +997,7 @@ void design(const BeamModel &beam, const BeamResults &characteristic, DesignResu
 {
     const BeamResults &r = characteristic;
     const int n = int(r.spans.size());
-    clear(out, n);
+    clear(out, n, r);
     if (!r.warnings.isEmpty() || r.rotation.size() != n + 1)
         return;
     // std::max and std::min would quietly drop a factor that is no number.
@@ -631,11 +1010,21 @@ void design(const BeamModel &beam, const BeamResults &characteristic, DesignResu
         return; // one node, carrying nothing
 
     std::vector<Span> spans(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i)
-        spans[size_t(i)] = {beam.span(i + 1).length, r.spans[i].stiffness, r.effectiveModulus * r.spans[i].inertia};
-    characteristicValues(beam, r, spans, out);
+    static const QList<SpanLoad> none;
+    for (int i = 0; i < n; ++i) {
+        // The spans keep a pointer to the model's own list of loads.
+        const QList<SpanLoad> &loads = i < beam.spans.size() ? beam.spans[i].loads : none;
+        spans[size_t(i)] = spanOf(beam.span(i + 1).length, r.spans[i].stiffness,
+                                  r.effectiveModulus * r.spans[i].inertia, loads);
+    }
+    std::array<std::optional<Span>, 2> cantilevers;
+    for (BeamEnd end : {LeftEnd, RightEnd})
+        if (r.cantilevers[end])
+            cantilevers[end] = spanOf(beam.cantilevers[end].length, 0,
+                                      r.effectiveModulus * r.cantilevers[end]->inertia, none);
+    characteristicValues(beam, r, spans, cantilevers, out);
 
-    Superposition cases(beam, spans);
+    Superposition cases(beam, spans, cantilevers);
     auto reactions = [&](QList<double> &largest, QList<double> &smallest) {
         for (int k = 0; k <= n; ++k) {
             const Range reaction = cases.reaction(size_t(k));
@@ -645,25 +1034,33 @@ void design(const BeamModel &beam, const BeamResults &characteristic, DesignResu
     };
     cases.weigh(ultimateFactors(beam.factors));
     reactions(out.ultimate.reactionsMax, out.ultimate.reactionsMin);
-    for (int i = 0; i < n; ++i) {
-        UltimateSpan &span = out.ultimate.spans[i];
-        cases.stations(size_t(i), span.stations);
-        momentExtremes(cases.terms(size_t(i)), spans[size_t(i)].length, span.maxMoment, span.minMoment);
-    }
+    auto ultimate = [&](const Terms &terms, const Span &span, UltimateSpan &out) {
+        Superposition::stations(terms, span.length, out.stations);
+        momentExtremes(terms, span, out.maxMoment, out.minMoment);
+    };
+    for (int i = 0; i < n; ++i)
+        ultimate(cases.terms(size_t(i)), spans[size_t(i)], out.ultimate.spans[i]);
+    for (BeamEnd end : {LeftEnd, RightEnd})
+        if (cantilevers[end])
+            ultimate(cases.cantileverTerms(end), *cantilevers[end], *out.ultimate.cantilevers[end]);
 
     cases.weigh(ServiceFactors);
     reactions(out.service.reactionsMax, out.service.reactionsMin);
-    for (int i = 0; i < n; ++i) {
-        ServiceSpan &span = out.service.spans[i];
-        cases.stations(size_t(i), span.stations);
-        const Extreme f = deflectionMax(cases.terms(size_t(i)), CaseCount, spans[size_t(i)].length);
-        span.maxDeflection = {f.x, f.value * 1000};
-    }
+    auto service = [&](const Terms &terms, const Span &span, ServiceSpan &out) {
+        Superposition::stations(terms, span.length, out.stations);
+        const Extreme f = deflectionMax(terms, CaseCount, span);
+        out.maxDeflection = {f.x, f.value * 1000};
+    };
+    for (int i = 0; i < n; ++i)
+        service(cases.terms(size_t(i)), spans[size_t(i)], out.service.spans[i]);
+    for (BeamEnd end : {LeftEnd, RightEnd})
+        if (cantilevers[end])
+            service(cases.cantileverTerms(end), *cantilevers[end], *out.service.cantilevers[end]);
 
     // Loads or factors past the range of doubles leave nothing but zeros,
     // as a calculation with warnings does.
     if (!allFinite(out))
-        clear(out, n);
+        clear(out, n, r);
 }
 
 } // namespace velbo

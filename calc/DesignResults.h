@@ -21,6 +21,7 @@
 
 #include <QList>
 #include <array>
+#include <optional>
 
 namespace velbo {
 
@@ -78,6 +79,7 @@ struct UltimateEnvelope
     QList<double> reactionsMax;
     QList<double> reactionsMin;
     QList<UltimateSpan> spans;
+    std::array<std::optional<UltimateSpan>, 2> cantilevers; // by BeamEnd, when the beam has them
 };
 
 struct ServiceEnvelope
@@ -85,6 +87,7 @@ struct ServiceEnvelope
     QList<double> reactionsMax;
     QList<double> reactionsMin;
     QList<ServiceSpan> spans;
+    std::array<std::optional<ServiceSpan>, 2> cantilevers;
 };
 
 struct DesignResults
@@ -97,6 +100,12 @@ struct DesignResults
     bool computed = false;
     QList<double> reactions;            // characteristic, node k at index k - 1
     QList<CharacteristicSpan> spans;    // span i at index i - 1
+    // The end cantilevers by BeamEnd.  A cantilever's maxMoment is its
+    // moment of largest magnitude (at the support, under downward loads)
+    // and its maxDeflection the deflection of its tip, the turn of the
+    // support included; its own Q is one more load of the envelopes, placed
+    // independently like a span's.
+    std::array<std::optional<CharacteristicSpan>, 2> cantilevers;
     UltimateEnvelope ultimate;          // SLU
     ServiceEnvelope service;            // SLE rara
 };

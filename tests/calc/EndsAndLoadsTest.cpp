@@ -1,9 +1,13 @@
 // Fixed ends, end cantilevers, point and partial loads against the closed
 // forms of textbook beams.
+#include "calc/Design.h"
 #include "calc/SpanForces.h"
 #include "calc/Solver.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
+#include <random>
+#include <vector>
 
 using namespace velbo;
 
@@ -169,6 +173,31 @@ TEST(EndsAndLoads, CantileverOnTwoSpans)
     }
 }
 
+// A tip load P on a cantilever c past a simply supported span L: the support
+// turns by P.c.L/3EI, so the tip sinks P.c^3/3EI + P.c^2.L/3EI; the end
+// support carries P.(L + c)/L, the other -P.c/L.
+TEST(EndsAndLoads, CantileverTipSinksWithTheTurnOfItsSupport)
+{
+    const double c = 1.8, tip = 12;
+    for (BeamEnd end : {LeftEnd, RightEnd}) {
+        BeamModel m = beam({span(L)});
+        m.cantilevers[end] = cantilever(c, 0, tip);
+        const BeamResults r = solve(m);
+        const DesignResults d = design(m, r);
+        ASSERT_TRUE(d.computed);
+        ASSERT_TRUE(d.cantilevers[end].has_value());
+        const double EI = r.effectiveModulus * r.cantilevers[end]->inertia;
+        const double f = (tip * c * c * c / (3 * EI) + tip * c * c * L / (3 * EI)) * 1000;
+        EXPECT_NEAR(d.cantilevers[end]->maxDeflection.value, f, 1e-12 * f);
+        EXPECT_EQ(d.cantilevers[end]->maxDeflection.x, end == LeftEnd ? 0.0 : c);
+        EXPECT_NEAR(d.cantilevers[end]->maxMoment.value, -tip * c, 1e-12 * tip * c);
+        EXPECT_NEAR(d.service.cantilevers[end]->maxDeflection.value, f, 1e-9 * f);
+        const int near = end == LeftEnd ? 0 : 1;
+        EXPECT_NEAR(d.reactions[near], tip * (L + c) / L, 1e-12 * tip);
+        EXPECT_NEAR(d.reactions[1 - near], -tip * c / L, 1e-12 * tip);
+    }
+}
+
 TEST(EndsAndLoads, WarningsNameTheEndOrTheLoad)
 {
     BeamModel m = beam({span(L, q, {point(7, P), partial(2, 1, q)})});
@@ -180,6 +209,236 @@ TEST(EndsAndLoads, WarningsNameTheEndOrTheLoad)
     EXPECT_TRUE(w.contains(u"Sbalzo sinistro: luce negativa"_qs));
     EXPECT_TRUE(w.contains(u"Campata 1: carico 1 fuori dalla campata"_qs));
     EXPECT_TRUE(w.contains(u"Campata 1: carico 2 fuori dalla campata"_qs));
+}
+
+} // namespace
+
+// ---- the envelopes against every arrangement ---------------------------------------
+
+namespace {
+
+// Downward deflection of a solved member at `samples` + 1 points, by
+// integrating -M/EI twice (trapezoids, then closing on the supports).
+std::vector<double> deflections(const SpanEntry &s, const SpanResults &r, double EI, int samples,
+                                double thetaLeft, double thetaRight, int member /* -1 left cantilever, 0 span, 1 right */)
+{
+    const double L = s.length, h = L / samples;
+    std::vector<double> M(size_t(samples) + 1), slope(size_t(samples) + 1, 0.0), w(size_t(samples) + 1, 0.0);
+    for (int k = 0; k <= samples; ++k)
+        M[size_t(k)] = momentAt(s, r, k * h);
+    for (int k = 1; k <= samples; ++k) {
+        slope[size_t(k)] = slope[size_t(k) - 1] - h * (M[size_t(k)] + M[size_t(k) - 1]) / (2 * EI);
+        w[size_t(k)] = w[size_t(k) - 1] + h * (slope[size_t(k)] + slope[size_t(k) - 1]) / 2;
+    }
+    // w so far starts level at x = 0; add the straight line the ends ask for.
+    double a = 0, b = 0; // w += a + b.x
+    if (member == 0) {
+        b = -w.back() / L;
+    } else if (member == 1) {
+        b = thetaLeft;
+    } else {
+        b = thetaRight - slope.back();
+        a = -(w.back() + b * L);
+    }
+    for (int k = 0; k <= samples; ++k)
+        w[size_t(k)] += a + b * k * h;
+    return w;
+}
+
+// A random beam with every new kind of load, both ends chosen among pinned,
+// fixed and cantilever.
+BeamModel randomLoadedBeam(int n, unsigned seed)
+{
+    std::mt19937 random(seed);
+    auto between = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
+    auto category = [&] { return LoadCategory(int(between(0, 2.999))); };
+    QList<SpanEntry> spans;
+    for (int i = 0; i < n; ++i) {
+        SpanEntry s{0, between(2, 8), between(25, 40), between(40, 70), 0, 0, between(-2, 20)};
+        s.loadG2 = between(0, 8);
+        s.loadQ = between(-3, 15);
+        const int points = int(between(0, 3.999));
+        for (int k = 0; k < points; ++k)
+            s.loads << SpanLoad{SpanLoad::Point, category(), between(-10, 60), between(0, s.length), 0};
+        if (between(0, 1) < 0.6) {
+            const double a = between(0, s.length), b = between(a, s.length);
+            s.loads << SpanLoad{SpanLoad::Partial, category(), between(-5, 25), a, b};
+        }
+        spans << s;
+    }
+    BeamModel m = beam(spans);
+    for (BeamEnd end : {LeftEnd, RightEnd}) {
+        const double kind = between(0, 3);
+        if (kind < 1) {
+            m.restraints[end] = EndRestraint::Fixed;
+        } else if (kind < 2) {
+            Cantilever &c = m.cantilevers[end];
+            c = cantilever(between(0.5, 2.5), between(0, 15), between(0, 20));
+            c.loadG2 = between(0, 5);
+            c.loadQ = between(-2, 10);
+            c.tipLoadQ = between(-5, 15);
+        }
+    }
+    m.supportMoments = {between(-10, 10), 0, between(-10, 10)};
+    m.factors = {between(0.9, 1.6), between(0, 1.4), between(0.9, 1.6), between(0, 1.4), between(1, 1.6),
+                 between(-0.2, 0.5)};
+    return m;
+}
+
+// One member's extremes over every arrangement.
+struct Extremes
+{
+    std::array<EnvelopeStation, EnvelopeStationCount> stations;
+    Extreme maxMoment{0, -HUGE_VAL}, minMoment{0, HUGE_VAL}, maxDeflection{0, 0};
+    Extremes()
+    {
+        for (EnvelopeStation &s : stations)
+            s = {0, -HUGE_VAL, HUGE_VAL, -HUGE_VAL, HUGE_VAL};
+    }
+    void take(const SpanEntry &s, const SpanResults &r, const std::vector<double> &w)
+    {
+        const double L = s.length;
+        for (int j = 0; j < EnvelopeStationCount; ++j) {
+            const double x = j == 20 ? L : j % 4 == 0 ? (j / 4) * L / 5 : j * L / 20;
+            const double M = momentAt(s, r, x), V = shearAt(s, r, x);
+            EnvelopeStation &e = stations[size_t(j)];
+            e = {x, std::max(e.momentMax, M), std::min(e.momentMin, M), std::max(e.shearMax, V), std::min(e.shearMin, V)};
+        }
+        const int samples = int(w.size()) - 1;
+        std::vector<double> places;
+        for (int k = 0; k <= samples; ++k)
+            places.push_back(k * L / samples);
+        for (const SpanLoad &l : s.loads)
+            places.insert(places.end(), {l.a, l.b});
+        for (double x : places) {
+            if (x < 0 || x > L)
+                continue;
+            const double M = momentAt(s, r, x);
+            if (M > maxMoment.value)
+                maxMoment = {x, M};
+            if (M < minMoment.value)
+                minMoment = {x, M};
+        }
+        for (int k = 0; k <= samples; ++k)
+            if (w[size_t(k)] * 1000 > maxDeflection.value)
+                maxDeflection = {k * L / samples, w[size_t(k)] * 1000};
+    }
+};
+
+TEST(EndsAndLoadsEnvelopes, AgreeWithEveryArrangementSolvedOnItsOwn)
+{
+    constexpr int Samples = 3000;
+    for (int n = 1; n <= 3; ++n)
+        for (unsigned seed = 1; seed <= 5; ++seed) {
+            const BeamModel m = randomLoadedBeam(n, unsigned(n) * 1000 + seed);
+            const BeamResults r = solve(m);
+            ASSERT_TRUE(r.warnings.isEmpty()) << r.warnings.join(u"; "_qs).toStdString();
+            const DesignResults d = design(m, r);
+            ASSERT_TRUE(d.computed);
+            const PartialFactors &f = m.factors;
+            const double uls[3][2] = {{f.gammaG1, f.gammaG1Fav}, {f.gammaG2, f.gammaG2Fav}, {f.gammaQ, f.gammaQFav}};
+            const double sls[3][2] = {{1, 1}, {1, 1}, {1, 0}};
+            for (const auto *factors : {&uls, &sls}) {
+                const bool service = factors == &sls;
+                std::vector<Extremes> spans(static_cast<size_t>(n)), ends(2);
+                std::vector<double> reactionMax(size_t(n) + 1, -HUGE_VAL), reactionMin(size_t(n) + 1, HUGE_VAL);
+                const int variables = n + 2;
+                for (int g1 = 0; g1 < 2; ++g1)
+                    for (int g2 = 0; g2 < 2; ++g2)
+                        for (unsigned mask = 0; mask < (1u << variables); ++mask) {
+                            auto qFactor = [&](int k) { return (*factors)[2][(mask >> k) & 1]; };
+                            const CategoryWeights spanWeights{(*factors)[0][g1], (*factors)[1][g2], 0};
+                            BeamModel one = m;
+                            for (int i = 0; i < n; ++i) {
+                                SpanEntry &s = one.spans[i];
+                                CategoryWeights w = spanWeights;
+                                w.q = qFactor(i);
+                                s.load = w.g1 * s.load + w.g2 * s.loadG2 + w.q * s.loadQ;
+                                s.loadG2 = s.loadQ = 0;
+                                for (SpanLoad &l : s.loads)
+                                    l.value *= w.of(l.category);
+                            }
+                            for (BeamEnd end : {LeftEnd, RightEnd}) {
+                                Cantilever &c = one.cantilevers[end];
+                                const double fq = qFactor(n + end);
+                                c.load = spanWeights.g1 * c.load + spanWeights.g2 * c.loadG2 + fq * c.loadQ;
+                                c.tipLoad = spanWeights.g1 * c.tipLoad + fq * c.tipLoadQ;
+                                c.loadG2 = c.loadQ = c.tipLoadQ = 0;
+                            }
+                            const BeamResults s = solve(one);
+                            for (int i = 0; i < n; ++i) {
+                                const double EI = s.effectiveModulus * s.spans[i].inertia;
+                                spans[size_t(i)].take(one.spans[i], s.spans[i],
+                                                      deflections(one.spans[i], s.spans[i], EI, Samples,
+                                                                  s.rotation[i], s.rotation[i + 1], 0));
+                            }
+                            const DesignResults k = design(one, s); // characteristic reactions of this arrangement
+                            for (int node = 0; node <= n; ++node) {
+                                reactionMax[size_t(node)] = std::max(reactionMax[size_t(node)], k.reactions[node]);
+                                reactionMin[size_t(node)] = std::min(reactionMin[size_t(node)], k.reactions[node]);
+                            }
+                            for (BeamEnd end : {LeftEnd, RightEnd})
+                                if (s.cantilevers[end]) {
+                                    const SpanEntry c = one.cantilevers[end].asSpan();
+                                    const double EI = s.effectiveModulus * s.cantilevers[end]->inertia;
+                                    SpanEntry withTip = c;
+                                    ends[end].take(withTip, *s.cantilevers[end],
+                                                   deflections(withTip, *s.cantilevers[end], EI, Samples,
+                                                               s.rotation[n], s.rotation[0], end == LeftEnd ? -1 : 1));
+                                }
+                        }
+                const std::string where = "seed " + std::to_string(n * 1000 + int(seed)) + (service ? " SLE" : " SLU");
+                const QList<double> &gotMax = service ? d.service.reactionsMax : d.ultimate.reactionsMax;
+                const QList<double> &gotMin = service ? d.service.reactionsMin : d.ultimate.reactionsMin;
+                for (int node = 0; node <= n; ++node) {
+                    EXPECT_NEAR(gotMax[node], reactionMax[size_t(node)], 1e-9 * 1000) << where << " node " << node;
+                    EXPECT_NEAR(gotMin[node], reactionMin[size_t(node)], 1e-9 * 1000) << where << " node " << node;
+                }
+                auto compare = [&](const std::array<EnvelopeStation, EnvelopeStationCount> &got, const Extreme *gotMax,
+                                   const Extreme *gotMin, const Extreme *gotDeflection, const Extremes &want,
+                                   const std::string &member) {
+                    for (int j = 0; j < EnvelopeStationCount; ++j) {
+                        const EnvelopeStation &g = got[size_t(j)], &w = want.stations[size_t(j)];
+                        const std::string at = where + member + " station " + std::to_string(j);
+                        EXPECT_NEAR(g.momentMax, w.momentMax, 1e-9 * 1000) << at;
+                        EXPECT_NEAR(g.momentMin, w.momentMin, 1e-9 * 1000) << at;
+                        EXPECT_NEAR(g.shearMax, w.shearMax, 1e-9 * 1000) << at;
+                        EXPECT_NEAR(g.shearMin, w.shearMin, 1e-9 * 1000) << at;
+                    }
+                    // The exact extremes are never below the sampled ones, and
+                    // above them only by what sampling misses.
+                    if (gotMax) {
+                        EXPECT_GE(gotMax->value, want.maxMoment.value - 1e-9 * 1000) << where << member;
+                        EXPECT_LE(gotMax->value, want.maxMoment.value + 1e-4) << where << member;
+                        EXPECT_LE(gotMin->value, want.minMoment.value + 1e-9 * 1000) << where << member;
+                        EXPECT_GE(gotMin->value, want.minMoment.value - 1e-4) << where << member;
+                    }
+                    if (gotDeflection)
+                        EXPECT_NEAR(gotDeflection->value, want.maxDeflection.value,
+                                    1e-5 * std::max(1.0, want.maxDeflection.value)) << where << member;
+                };
+                for (int i = 0; i < n; ++i) {
+                    const std::string member = " span " + std::to_string(i + 1);
+                    if (service)
+                        compare(d.service.spans[i].stations, nullptr, nullptr, &d.service.spans[i].maxDeflection,
+                                spans[size_t(i)], member);
+                    else
+                        compare(d.ultimate.spans[i].stations, &d.ultimate.spans[i].maxMoment,
+                                &d.ultimate.spans[i].minMoment, nullptr, spans[size_t(i)], member);
+                }
+                for (BeamEnd end : {LeftEnd, RightEnd}) {
+                    if (!m.cantilevers[end].present())
+                        continue;
+                    const std::string member = end == LeftEnd ? " left cantilever" : " right cantilever";
+                    if (service)
+                        compare(d.service.cantilevers[end]->stations, nullptr, nullptr,
+                                &d.service.cantilevers[end]->maxDeflection, ends[end], member);
+                    else
+                        compare(d.ultimate.cantilevers[end]->stations, &d.ultimate.cantilevers[end]->maxMoment,
+                                &d.ultimate.cantilevers[end]->minMoment, nullptr, ends[end], member);
+                }
+            }
+        }
 }
 
 } // namespace
