@@ -45,6 +45,44 @@ void DesignEnvelope(benchmark::State &state)
 }
 BENCHMARK(DesignEnvelope)->Arg(160)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond)->Complexity();
 
+// A left cantilever, a fixed right end, and on every span five point loads
+// and two partial loads of every category in turn.
+BeamModel loadedBeam(int spans)
+{
+    BeamModel m = mixedBeam(spans);
+    Cantilever &c = m.cantilevers[LeftEnd];
+    c.length = 1.6;
+    c.webWidth = 30;
+    c.totalHeight = 50;
+    c.load = 6;
+    c.loadG2 = 2;
+    c.loadQ = 4;
+    c.tipLoad = 5;
+    c.tipLoadQ = 3;
+    m.restraints[RightEnd] = EndRestraint::Fixed;
+    const LoadCategory categories[] = {LoadCategory::G1, LoadCategory::G2, LoadCategory::Q};
+    for (int i = 0; i < spans; ++i) {
+        SpanEntry &s = m.spans[i];
+        const double L = s.length;
+        for (int k = 0; k < 5; ++k)
+            s.loads << SpanLoad{SpanLoad::Point, categories[(i + k) % 3], 10.0 + k, L * (k + 1) / 6.5, 0};
+        s.loads << SpanLoad{SpanLoad::Partial, categories[i % 3], 4, 0.1 * L, 0.45 * L}
+                << SpanLoad{SpanLoad::Partial, categories[(i + 1) % 3], 3, 0.5 * L, 0.9 * L};
+    }
+    return m;
+}
+
+void DesignEnvelopeWithCantileverAndPointLoads(benchmark::State &state)
+{
+    const BeamModel beam = loadedBeam(int(state.range(0)));
+    for (auto _ : state) {
+        const BeamResults results = solve(beam);
+        DesignResults design = velbo::design(beam, results);
+        benchmark::DoNotOptimize(design);
+    }
+}
+BENCHMARK(DesignEnvelopeWithCantileverAndPointLoads)->Arg(160)->Unit(benchmark::kMicrosecond);
+
 // The same into the results of the last calculation, as a window that
 // calculates again does: no fresh memory for the kernel to hand out.
 void DesignEnvelopeAgain(benchmark::State &state)

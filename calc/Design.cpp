@@ -29,36 +29,40 @@ struct Span
     double stiffness = 0; // k = E'I/L, as the solver computed it; 0 for a cantilever
     double flexural = 0;  // E'I
     const QList<SpanLoad> *loads = nullptr; // point and partial loads, when it has any
+    std::array<QList<SpanLoad>, 3> byCategory; // the same by LoadCategory
     // Where a load begins or ends inside the span: the moment has a kink
     // there, and every polynomial piece of the envelope lies between two.
     std::vector<double> breaks;
+
+    // The loads of one category; null when there are none.
+    const QList<SpanLoad> *of(LoadCategory c) const
+    {
+        const QList<SpanLoad> &list = byCategory[size_t(c)];
+        return list.isEmpty() ? nullptr : &list;
+    }
 };
+
+// Where the loads of `loads` begin or end inside (0, length), in order.
+void breaksOf(const QList<SpanLoad> *loads, double length, std::vector<double> &out)
+{
+    out.clear();
+    if (!loads)
+        return;
+    for (const SpanLoad &l : *loads)
+        for (double x : {l.a, l.kind == SpanLoad::Partial ? l.b : l.a})
+            if (x > 0 && x < length)
+                out.push_back(x);
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+}
 
 Span spanOf(double length, double stiffness, double flexural, const QList<SpanLoad> &loads)
 {
-    Span s{length, stiffness, flexural, loads.isEmpty() ? nullptr : &loads, {}};
+    Span s{length, stiffness, flexural, loads.isEmpty() ? nullptr : &loads, {}, {}};
     for (const SpanLoad &l : loads)
-        for (double x : {l.a, l.kind == SpanLoad::Partial ? l.b : l.a})
-            if (x > 0 && x < length)
-                s.breaks.push_back(x);
-    std::sort(s.breaks.begin(), s.breaks.end());
-    s.breaks.erase(std::unique(s.breaks.begin(), s.breaks.end()), s.breaks.end());
+        s.byCategory[size_t(l.category)] << l;
+    breaksOf(s.loads, length, s.breaks);
     return s;
-}
-
-// The weights that keep one category of a span's loads.
-CategoryWeights only(LoadCategory c)
-{
-    return {c == LoadCategory::G1 ? 1.0 : 0.0, c == LoadCategory::G2 ? 1.0 : 0.0, c == LoadCategory::Q ? 1.0 : 0.0};
-}
-
-bool anyOf(const QList<SpanLoad> *loads, const CategoryWeights &w)
-{
-    if (loads)
-        for (const SpanLoad &l : *loads)
-            if (w.of(l.category) != 0)
-                return true;
-    return false;
 }
 
 // The effect of one load case on one span, and the factors it is taken with.
@@ -82,13 +86,12 @@ struct Term
     // both ends would carry under them alone: e0 + e1.x - (loads) is their
     // moment there.  `loads` is null when the case has none on the span.
     const QList<SpanLoad> *loads = nullptr;
-    CategoryWeights weights{0, 0, 0};
     double e0 = 0, e1 = 0, length = 0, flexural = 0;
     // A cantilever's deflection: sum of d[k].xi^k.
     bool quartic = false;
     std::array<double, 5> d{};
 
-    double extraMoment(double x) const { return loads ? extraMomentBefore(*loads, x, weights) : 0.0; }
+    double extraMoment(double x) const { return loads ? extraMomentBefore(*loads, x) : 0.0; }
     double moment(double x, bool atEnd) const
     {
         if (atEnd)
@@ -97,11 +100,11 @@ struct Term
     }
     double shear(double x) const
     {
-        return loads ? v0 - q * x - extraForceBefore(*loads, x, weights) : v0 - q * x;
+        return loads ? v0 - q * x - extraForceBefore(*loads, x) : v0 - q * x;
     }
     double shearAtEnd(double length) const
     {
-        return loads ? v0 - q * length - extraTotal(*loads, weights) : v0 - q * length;
+        return loads ? v0 - q * length - extraTotal(*loads) : v0 - q * length;
     }
     // The bracket of w as a polynomial in xi: c2.xi^2 + c1.xi + c0.
     double c2() const { return -wc; }
@@ -119,8 +122,7 @@ struct Term
     {
         double integral = 0;
         for (const SpanLoad &l : *loads)
-            if (const double weight = weights.of(l.category); weight != 0)
-                integral += weight * spanload::secondIntegral(l, x);
+            integral += spanload::secondIntegral(l, x);
         return -(e0 * (x * x) / 2 + e1 * (x * x * x) / 6 - integral) / flexural;
     }
     // The moment as a quadratic in x on the piece of the span around x
@@ -130,8 +132,7 @@ struct Term
         std::array<double, 5> c{m0, v0, -q / 2, 0, 0};
         if (loads)
             for (const SpanLoad &l : *loads)
-                if (const double weight = weights.of(l.category); weight != 0)
-                    spanload::momentBeforePolynomial(l, x, -weight, c.data());
+                spanload::momentBeforePolynomial(l, x, -1, c.data());
         return {c[0], c[1], c[2]};
     }
     // The deflection as a quartic in xi on the piece around xi.
@@ -143,8 +144,7 @@ struct Term
         if (loads) {
             std::array<double, 5> inX{0, 0, -e0 / 2, -e1 / 6, 0};
             for (const SpanLoad &l : *loads)
-                if (const double weight = weights.of(l.category); weight != 0)
-                    spanload::secondIntegralPolynomial(l, xi * length, weight, inX.data());
+                spanload::secondIntegralPolynomial(l, xi * length, 1, inX.data());
             double power = 1;
             for (size_t k = 0; k < 5; ++k, power *= length)
                 c[k] += inX[k] * power / flexural;
@@ -160,24 +160,23 @@ struct Term
 };
 
 // The effect of end rotations ta, tb (clockwise) and a uniform load q, and
-// of the span's point and partial loads that `weights` keeps.
-Term term(const Span &s, double ta, double tb, double q, const CategoryWeights &weights = {0, 0, 0})
+// of the point and partial loads `loads` on the span.
+Term term(const Span &s, double ta, double tb, double q, const QList<SpanLoad> *loads = nullptr)
 {
     Term t;
     const double L = s.length, k = s.stiffness;
     const double fixedEnd = q * (L * L) / 12;
-    if (!anyOf(s.loads, weights)) {
+    if (!loads) {
         t.m0 = -fixedEnd + k * (4 * ta + 2 * tb);
         t.m1 = -(fixedEnd + k * (2 * ta + 4 * tb));
         t.v0 = (t.m1 - t.m0) / L + q * L / 2;
     } else {
-        const EndMoments extra = extraFixedEndMoments(*s.loads, L, weights);
-        const double reaction = extraLeftReaction(*s.loads, L, weights);
+        const EndMoments extra = extraFixedEndMoments(*loads, L);
+        const double reaction = extraLeftReaction(*loads, L);
         t.m0 = -(fixedEnd + extra.left) + k * (4 * ta + 2 * tb);
         t.m1 = -(fixedEnd + extra.right + k * (2 * ta + 4 * tb));
         t.v0 = (t.m1 - t.m0) / L + q * L / 2 + reaction;
-        t.loads = s.loads;
-        t.weights = weights;
+        t.loads = loads;
         t.e0 = -extra.left;
         t.e1 = (extra.left - extra.right) / L + reaction;
         t.length = L;
@@ -410,17 +409,21 @@ int polynomialRoots(const double *c, int degree, double lo, double hi, double *o
 void momentExtremes(const Terms &terms, const Span &span, Extreme &largest, Extreme &smallest)
 {
     const double length = span.length;
-    std::vector<double> cuts = pieceEnds(span, 1);
-    const size_t pieces = cuts.size() - 1;
-    for (size_t p = 0; p < pieces; ++p) {
-        const double lo = cuts[p], hi = cuts[p + 1], middle = (lo + hi) / 2;
-        for (const Term &t : terms)
-            if (t.bends()) {
-                const std::array<double, 3> c = t.momentPolynomial(middle);
-                double roots[2];
-                const int found = rootsBetween(c[2], c[1], c[0], lo, hi, roots);
-                cuts.insert(cuts.end(), roots, roots + found);
-            }
+    std::vector<double> cuts = pieceEnds(span, 1), own;
+    // Each term changes its formula only where its own loads begin or end.
+    for (const Term &t : terms) {
+        if (!t.bends())
+            continue;
+        breaksOf(t.loads, length, own);
+        own.insert(own.begin(), 0);
+        own.push_back(length);
+        for (size_t p = 0; p + 1 < own.size(); ++p) {
+            const double lo = own[p], hi = own[p + 1];
+            const std::array<double, 3> c = t.momentPolynomial((lo + hi) / 2);
+            double roots[2];
+            const int found = rootsBetween(c[2], c[1], c[0], lo, hi, roots);
+            cuts.insert(cuts.end(), roots, roots + found);
+        }
     }
     std::sort(cuts.begin(), cuts.end());
 
@@ -445,10 +448,13 @@ void momentExtremes(const Terms &terms, const Span &span, Extreme &largest, Extr
         const double middle = (lo + hi) / 2;
         double aHigh = 0, bHigh = 0, aLow = 0, bLow = 0;
         for (const Term &t : terms) {
-            const bool positive = t.moment(middle, false) >= 0;
+            if (t.onPositive == 0 && t.onNegative == 0)
+                continue;
+            // No effect changes sign inside the piece: its middle tells.
+            const std::array<double, 3> c = t.momentPolynomial(middle);
+            const bool positive = (c[2] * middle + c[1]) * middle + c[0] >= 0;
             const double up = positive ? t.onPositive : t.onNegative;
             const double down = positive ? t.onNegative : t.onPositive;
-            const std::array<double, 3> c = t.momentPolynomial(middle);
             aHigh += up * c[2];
             bHigh += up * c[1];
             aLow += down * c[2];
@@ -479,20 +485,25 @@ void momentExtremes(const Terms &terms, const Span &span, Extreme &largest, Extr
 Extreme deflectionMax(const Terms &terms, int count, const Span &span)
 {
     const double length = span.length;
-    std::vector<double> cuts = pieceEnds(span, length);
-    const size_t pieces = cuts.size() - 1;
-    for (size_t p = 0; p < pieces; ++p) {
-        const double lo = cuts[p], hi = cuts[p + 1], middle = (lo + hi) / 2;
-        for (int c = 0; c < count; ++c) {
-            const Term &t = terms[size_t(c)];
-            if (!t.bends())
-                continue;
-            double roots[4];
-            int found = 0;
-            if (t.quartic || t.loads)
-                found = polynomialRoots(t.deflectionPolynomial(middle).data(), 4, lo, hi, roots);
-            else
-                found = rootsBetween(t.c2(), t.c1(), t.c0(), lo, hi, roots);
+    std::vector<double> cuts = pieceEnds(span, length), own;
+    for (int c = 0; c < count; ++c) {
+        const Term &t = terms[size_t(c)];
+        if (!t.bends())
+            continue;
+        double roots[4];
+        if (!t.quartic && !t.loads) {
+            const int found = rootsBetween(t.c2(), t.c1(), t.c0(), 0, 1, roots);
+            cuts.insert(cuts.end(), roots, roots + found);
+            continue;
+        }
+        breaksOf(t.loads, length, own);
+        for (double &x : own)
+            x /= length;
+        own.insert(own.begin(), 0);
+        own.push_back(1);
+        for (size_t p = 0; p + 1 < own.size(); ++p) {
+            const double lo = own[p], hi = own[p + 1];
+            const int found = polynomialRoots(t.deflectionPolynomial((lo + hi) / 2).data(), 4, lo, hi, roots);
             cuts.insert(cuts.end(), roots, roots + found);
         }
     }
@@ -514,10 +525,11 @@ Extreme deflectionMax(const Terms &terms, int count, const Span &span)
         std::array<double, 5> sum{};
         for (int t = 0; t < count; ++t) {
             const Term &term = terms[size_t(t)];
-            const double w = term.deflection(middle) >= 0 ? term.onPositive : term.onNegative;
-            if (w == 0)
+            if (term.onPositive == 0 && term.onNegative == 0)
                 continue;
             const std::array<double, 5> c = term.deflectionPolynomial(middle);
+            const double value = (((c[4] * middle + c[3]) * middle + c[2]) * middle + c[1]) * middle + c[0];
+            const double w = value >= 0 ? term.onPositive : term.onNegative;
             for (size_t j = 0; j < 5; ++j)
                 sum[j] += w * c[j];
         }
@@ -673,7 +685,7 @@ void characteristicValues(const BeamModel &beam, const BeamResults &r, const std
         const Span &geometry = spans[size_t(i)];
         Terms one{}; // the others weigh nothing
         one[0] = term(geometry, r.rotation[i], r.rotation[i + 1], beam.span(i + 1).characteristicLoad(),
-                      CategoryWeights{});
+                      geometry.loads);
         // The moments and shear as the solver left them, so that an end's
         // value is the very one of the results.
         one[0].m0 = s.momentLeft;
@@ -757,9 +769,9 @@ public:
             const Span &s = spans[i];
             Terms &t = m_terms[i];
             t[Applied] = term(s, applied[i], applied[i + 1], 0);
-            t[G1] = term(s, permanent1[i], permanent1[i + 1], g1[i], only(LoadCategory::G1));
-            t[G2] = term(s, permanent2[i], permanent2[i + 1], g2[i], only(LoadCategory::G2));
-            t[OwnQ] = term(s, m_start[i], m_end[i], q[i], only(LoadCategory::Q));
+            t[G1] = term(s, permanent1[i], permanent1[i + 1], g1[i], s.of(LoadCategory::G1));
+            t[G2] = term(s, permanent2[i], permanent2[i + 1], g2[i], s.of(LoadCategory::G2));
+            t[OwnQ] = term(s, m_start[i], m_end[i], q[i], s.of(LoadCategory::Q));
             t[RightQ] = term(s, m_towardsRight[i], 1, 0);   // end node at 1
             t[LeftQ] = term(s, 1, m_towardsLeft[i + 1], 0); // start node at 1
             t[LeftCantileverQ] = term(s, cantileverQ[LeftEnd][i], cantileverQ[LeftEnd][i + 1], 0);
@@ -916,9 +928,10 @@ private:
     {
         const Span &s = m_spans[i];
         const double fixedEnd = load * (s.length * s.length) / 12;
-        if (!anyOf(s.loads, only(category)))
+        const QList<SpanLoad> *loads = s.of(category);
+        if (!loads)
             return {fixedEnd, fixedEnd};
-        const EndMoments extra = extraFixedEndMoments(*s.loads, s.length, only(category));
+        const EndMoments extra = extraFixedEndMoments(*loads, s.length);
         return {fixedEnd + extra.left, fixedEnd + extra.right};
     }
 
