@@ -78,9 +78,16 @@ QJsonArray list(const QJsonObject &object, const QString &field)
 // The fields a beam and a span may have: any other name is a typing error
 // that would otherwise count silently as a missing field.
 const QStringList BeamFields = {u"title"_s, u"unitSystem"_s, u"modulus"_s, u"spans"_s,
-                                u"supportMoments"_s, u"factors"_s};
+                                u"supportMoments"_s, u"factors"_s, u"ends"_s, u"cantilevers"_s};
 const QStringList SpanFields = {u"length"_s, u"webWidth"_s, u"totalHeight"_s, u"flangeOverhang"_s,
-                                u"flangeThickness"_s, u"load"_s, u"loadG2"_s, u"loadQ"_s};
+                                u"flangeThickness"_s, u"load"_s, u"loadG2"_s, u"loadQ"_s,
+                                u"pointLoads"_s, u"partialLoads"_s};
+const QStringList EndFields = {u"left"_s, u"right"_s};
+const QStringList CantileverFields = {u"length"_s, u"webWidth"_s, u"totalHeight"_s, u"flangeOverhang"_s,
+                                      u"flangeThickness"_s, u"load"_s, u"loadG2"_s, u"loadQ"_s,
+                                      u"tipLoad"_s, u"tipLoadQ"_s};
+const QStringList PointLoadFields = {u"a"_s, u"value"_s, u"category"_s};
+const QStringList PartialLoadFields = {u"a"_s, u"b"_s, u"value"_s, u"category"_s};
 const QStringList FactorFields = {u"G1"_s, u"G2"_s, u"Q"_s};
 
 // `prefix` names the object the fields are in ("factors."), for a field
@@ -137,14 +144,10 @@ public:
     static void refuse(const QByteArray &json)
     {
         RepeatedFields scan(json);
-        scan.value(Place::Beam, -1);
+        scan.value({}, {}, false);
     }
 
 private:
-    // Where a value stands: the beam object, its "spans" list, a span, its
-    // "factors", or anywhere else (where the other checks refuse it anyway).
-    enum class Place { Beam, SpanList, Span, Factors, Other };
-
     explicit RepeatedFields(const QByteArray &json)
         : m_at(json.constData()), m_end(json.constData() + json.size())
     {
@@ -200,11 +203,13 @@ private:
         return text;
     }
 
-    void value(Place place, int index)
+    // `owner` names the span a value is in ("campata 2: "), `path` the
+    // fields that lead to it inside the beam or the span ("factors.").
+    void value(const QString &owner, const QString &path, bool spanList)
     {
         switch (next()) {
-        case '{': object(place, index); return;
-        case '[': list(place == Place::SpanList ? Place::SpanList : Place::Other); return;
+        case '{': object(owner, path); return;
+        case '[': list(owner, path, spanList); return;
         case '"': string(); return;
         default: // a number, true, false or null; at least one character
             if (m_at < m_end)
@@ -214,37 +219,32 @@ private:
         }
     }
 
-    void list(Place place)
+    void list(const QString &owner, const QString &path, bool spanList)
     {
         ++m_at;
         for (int i = 0; next() != ']' && m_at < m_end; ++i) {
-            value(place == Place::SpanList ? Place::Span : Place::Other, i);
+            if (spanList)
+                value(u"campata %1: "_s.arg(i + 1), {}, false);
+            else
+                value(owner, path.chopped(1) + u"[%1]."_s.arg(i + 1), false);
             if (next() == ',')
                 ++m_at;
         }
         ++m_at;
     }
 
-    void object(Place place, int index)
+    void object(const QString &owner, const QString &path)
     {
         ++m_at;
         QStringList names;
         while (next() == '"') {
             const QString name = string();
-            if ((place == Place::Beam || place == Place::Span || place == Place::Factors) && names.contains(name)) {
-                const QString owner = place == Place::Span ? u"campata %1: "_s.arg(index + 1) : QString();
-                const QString prefix = place == Place::Factors ? u"factors."_s : QString();
-                throw Error(owner + u"il campo \"%1%2\" è ripetuto"_s.arg(prefix, name));
-            }
+            if (names.contains(name))
+                throw Error(owner + u"il campo \"%1%2\" è ripetuto"_s.arg(path, name));
             names << name;
             if (next() == ':')
                 ++m_at;
-            Place inner = Place::Other;
-            if (place == Place::Beam && name == u"spans")
-                inner = Place::SpanList;
-            else if (place == Place::Beam && name == u"factors")
-                inner = Place::Factors;
-            value(inner, -1);
+            value(owner, path + name + u'.', owner.isEmpty() && path.isEmpty() && name == u"spans");
             if (next() == ',')
                 ++m_at;
         }
@@ -254,6 +254,102 @@ private:
     const char *m_at;
     const char *m_end;
 };
+
+// An object field: missing gives an empty object, present it must be one.
+QJsonObject objectField(const QJsonObject &object, const QString &field, const QString &owner,
+                        const QString &prefix)
+{
+    const QJsonValue value = object.value(field);
+    if (value.isUndefined())
+        return {};
+    if (!value.isObject())
+        throw Error(owner + u"il campo \"%1%2\" deve essere un oggetto"_s.arg(prefix, field));
+    return value.toObject();
+}
+
+// "ends": {"left": "pinned" | "fixed", "right": ...}; a missing end is pinned.
+void endsFrom(const QJsonObject &root, BeamModel &beam)
+{
+    const QJsonObject ends = objectField(root, u"ends"_s, {}, {});
+    refuseUnknownFields(ends, EndFields, {}, u"ends."_s);
+    for (BeamEnd end : {LeftEnd, RightEnd}) {
+        const QString field = EndFields[end];
+        const QJsonValue value = ends.value(field);
+        if (value.isUndefined())
+            continue;
+        if (value == u"pinned"_s)
+            beam.restraints[end] = EndRestraint::Pinned;
+        else if (value == u"fixed"_s)
+            beam.restraints[end] = EndRestraint::Fixed;
+        else
+            throw Error(u"il campo \"ends.%1\" deve valere \"pinned\" (appoggio) o \"fixed\" (incastro)"_s
+                            .arg(field));
+    }
+}
+
+// "cantilevers": {"left": {...}, "right": {...}}.  A fixed end cannot also
+// carry a cantilever: the wall would take what the cantilever hands on.
+void cantileversFrom(const QJsonObject &root, BeamModel &beam)
+{
+    const QJsonObject cantilevers = objectField(root, u"cantilevers"_s, {}, {});
+    refuseUnknownFields(cantilevers, EndFields, {}, u"cantilevers."_s);
+    for (BeamEnd end : {LeftEnd, RightEnd}) {
+        const QString field = EndFields[end];
+        if (!cantilevers.contains(field))
+            continue;
+        const QString owner = end == LeftEnd ? u"sbalzo sinistro: "_s : u"sbalzo destro: "_s;
+        const QJsonObject c = objectField(cantilevers, field, {}, u"cantilevers."_s);
+        refuseUnknownFields(c, CantileverFields, owner);
+        Cantilever &k = beam.cantilevers[end];
+        double *targets[] = {&k.length, &k.webWidth, &k.totalHeight, &k.flangeOverhang, &k.flangeThickness,
+                             &k.load, &k.loadG2, &k.loadQ, &k.tipLoad, &k.tipLoadQ};
+        for (qsizetype f = 0; f < CantileverFields.size(); ++f)
+            *targets[f] = number(c, CantileverFields[f], owner);
+        if (k.length < 0)
+            throw Error(owner + u"la lunghezza non può essere negativa"_s);
+        if (k.present() && beam.restraints[end] == EndRestraint::Fixed)
+            throw Error(u"estremo %1: un incastro non può avere anche uno sbalzo"_s
+                            .arg(end == LeftEnd ? u"sinistro"_s : u"destro"_s));
+    }
+}
+
+// A span's "pointLoads" or "partialLoads": each load with its category and
+// a position on the span.
+void loadsFrom(const QJsonObject &span, SpanLoad::Kind kind, const QString &owner, SpanEntry &entry)
+{
+    const bool point = kind == SpanLoad::Point;
+    const QString field = point ? u"pointLoads"_s : u"partialLoads"_s;
+    const QJsonValue value = span.value(field);
+    if (value.isUndefined())
+        return;
+    if (!value.isArray())
+        throw Error(owner + u"il campo \"%1\" deve essere un elenco"_s.arg(field));
+    const QJsonArray loads = value.toArray();
+    for (qsizetype k = 0; k < loads.size(); ++k) {
+        const QString load = owner.chopped(2) + (point ? u", carico concentrato %1: "_s : u", carico distribuito %1: "_s)
+                                                    .arg(k + 1);
+        if (!loads[k].isObject())
+            throw Error(load + u"deve essere un oggetto"_s);
+        const QJsonObject o = loads[k].toObject();
+        refuseUnknownFields(o, point ? PointLoadFields : PartialLoadFields, load);
+        SpanLoad l;
+        l.kind = kind;
+        l.a = number(o, u"a"_s, load);
+        l.b = point ? 0.0 : number(o, u"b"_s, load);
+        l.value = number(o, u"value"_s, load);
+        const QJsonValue category = o.value(u"category"_s);
+        if (!category.isString() || !categoryFromCode(category.toString(), l.category)
+            || category.toString() != categoryCode(l.category))
+            throw Error(load + u"il campo \"category\" deve valere \"G1\", \"G2\" o \"Q\""_s);
+        const auto metres = [](double x) { return QString::number(x, 'g', 15); };
+        if (l.a < 0 || l.a > entry.length)
+            throw Error(load + u"la posizione a = %1 m è fuori dalla campata (luce %2 m)"_s.arg(metres(l.a), metres(entry.length)));
+        if (!point && (l.b < l.a || l.b > entry.length))
+            throw Error(load + u"la fine b = %1 m deve stare tra a = %2 m e la luce %3 m"_s
+                                   .arg(metres(l.b), metres(l.a), metres(entry.length)));
+        entry.loads << l;
+    }
+}
 
 } // namespace
 
@@ -287,6 +383,8 @@ BeamModel beamFromJson(const QByteArray &json)
     beam.unitSystem = int(code);
     beam.modulus = number(root, u"modulus"_s, {});
     beam.factors = factorsFrom(root);
+    endsFrom(root, beam);
+    cantileversFrom(root, beam);
 
     const QJsonArray spans = list(root, u"spans"_s);
     beam.spans.reserve(spans.size());
@@ -306,6 +404,8 @@ BeamModel beamFromJson(const QByteArray &json)
         span.load = number(s, u"load"_s, owner);
         span.loadG2 = number(s, u"loadG2"_s, owner);
         span.loadQ = number(s, u"loadQ"_s, owner);
+        loadsFrom(s, SpanLoad::Point, owner, span);
+        loadsFrom(s, SpanLoad::Partial, owner, span);
         beam.spans.append(span);
     }
     beam.spanCount = int(beam.spans.size());

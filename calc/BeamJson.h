@@ -4,10 +4,20 @@
 //   {"title": "Trave 1", "unitSystem": 2, "modulus": 25000,
 //    "spans": [{"length": 5, "webWidth": 30, "totalHeight": 50,
 //               "flangeOverhang": 0, "flangeThickness": 0,
-//               "load": 10, "loadG2": 2, "loadQ": 5}, ...],
+//               "load": 10, "loadG2": 2, "loadQ": 5,
+//               "pointLoads": [{"a": 2.5, "value": 30, "category": "G2"}, ...],
+//               "partialLoads": [{"a": 1, "b": 3, "value": 4, "category": "Q"}, ...]},
+//              ...],
 //    "supportMoments": [0, 0, ...],
-//    "factors": {"G1": [1.3, 1.0], "G2": [1.5, 0.8], "Q": [1.5, 0]}}
-// "load" is G1.  unitSystem must be 1 or 2; "factors", and each of its
+//    "factors": {"G1": [1.3, 1.0], "G2": [1.5, 0.8], "Q": [1.5, 0]},
+//    "ends": {"left": "pinned", "right": "fixed"},
+//    "cantilevers": {"left": {"length": 1.5, "webWidth": 30, "totalHeight": 50,
+//                             "flangeOverhang": 0, "flangeThickness": 0,
+//                             "load": 6, "loadG2": 2, "loadQ": 4,
+//                             "tipLoad": 5, "tipLoadQ": 3}}}
+// "load" is G1, and a cantilever's "tipLoad" is permanent (G1).  A load's
+// category is "G1", "G2" or "Q" and must be given; a and b are metres from
+// the span's left support, 0 <= a <= b <= L.  An end left out is pinned.  unitSystem must be 1 or 2; "factors", and each of its
 // pairs [unfavourable, favourable], may be left out for the code's values
 // (those shown); any other missing field counts as 0 (an empty title, no
 // spans, no moments, no G2 or Q).  A field present with the wrong type, a field
@@ -26,7 +36,8 @@ namespace velbo {
 // malformed JSON (naming line and column), for a field of the wrong type, an
 // unknown or repeated field, a unit system other than 1 or 2 and a factor
 // pair that is not two numbers (naming the field, and the span or the node
-// it belongs to).
+// it belongs to), a load placed off its span or of no known category (naming
+// the span and the load), and a fixed end that also has a cantilever.
 BeamModel beamFromJson(const QByteArray &json);
 
 } // namespace velbo

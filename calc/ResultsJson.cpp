@@ -1,5 +1,7 @@
 #include "calc/ResultsJson.h"
 
+#include "calc/BeamModel.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -146,35 +148,93 @@ void reactions(Text &out, const QList<double> &largest, const QList<double> &sma
     out << ", \"spans\": [";
 }
 
+void ultimate(Text &out, const UltimateSpan &s)
+{
+    stations(out, s.stations);
+    out << ", \"maxMoment\": ";
+    extreme(out, "moment", s.maxMoment);
+    out << ", \"minMoment\": ";
+    extreme(out, "moment", s.minMoment);
+    out << '}';
+}
+
+void service(Text &out, const ServiceSpan &s)
+{
+    stations(out, s.stations);
+    out << ", \"maxDeflection\": ";
+    extreme(out, "deflection", s.maxDeflection);
+    out << '}';
+}
+
+// , "cantilevers": {"left": {...}, "right": {...}} for the ends that have
+// one; nothing at all for a beam without.
+template <typename T, typename Write>
+void cantilevers(Text &out, const std::array<std::optional<T>, 2> &ends, Write write)
+{
+    if (!ends[LeftEnd] && !ends[RightEnd])
+        return;
+    out << ", \"cantilevers\": {";
+    bool first = true;
+    for (BeamEnd end : {LeftEnd, RightEnd}) {
+        if (!ends[end])
+            continue;
+        if (!first)
+            out << ", ";
+        first = false;
+        if (end == LeftEnd)
+            out << "\"left\": ";
+        else
+            out << "\"right\": ";
+        write(end, *ends[end]);
+    }
+    out << '}';
+}
+
 void envelopes(Text &out, const DesignResults &design)
 {
     out << "\"envelope\": {\"uls\": ";
     reactions(out, design.ultimate.reactionsMax, design.ultimate.reactionsMin);
     for (qsizetype i = 0; i < design.ultimate.spans.size(); ++i) {
-        const UltimateSpan &s = design.ultimate.spans[i];
         if (i)
             out << ", ";
-        stations(out, s.stations);
-        out << ", \"maxMoment\": ";
-        extreme(out, "moment", s.maxMoment);
-        out << ", \"minMoment\": ";
-        extreme(out, "moment", s.minMoment);
-        out << '}';
+        ultimate(out, design.ultimate.spans[i]);
         out.spill();
     }
-    out << "]}, \"sls\": ";
+    out << ']';
+    cantilevers(out, design.ultimate.cantilevers, [&](BeamEnd, const UltimateSpan &s) { ultimate(out, s); });
+    out << "}, \"sls\": ";
     reactions(out, design.service.reactionsMax, design.service.reactionsMin);
     for (qsizetype i = 0; i < design.service.spans.size(); ++i) {
-        const ServiceSpan &s = design.service.spans[i];
         if (i)
             out << ", ";
-        stations(out, s.stations);
-        out << ", \"maxDeflection\": ";
-        extreme(out, "deflection", s.maxDeflection);
-        out << '}';
+        service(out, design.service.spans[i]);
         out.spill();
     }
-    out << "]}}";
+    out << ']';
+    cantilevers(out, design.service.cantilevers, [&](BeamEnd, const ServiceSpan &s) { service(out, s); });
+    out << "}}";
+}
+
+// One span's, or cantilever's, characteristic results.
+void member(Text &out, const SpanResults &s, const CharacteristicSpan *design)
+{
+    out << "{\"inertia\": " << s.inertia << ", \"stiffness\": " << s.stiffness
+        << ", \"momentLeft\": " << s.momentLeft << ", \"momentRight\": " << s.momentRight
+        << ", \"shearLeft\": " << s.shearLeft << ", \"stations\": [";
+    for (int j = 0; j < StationCount; ++j) {
+        if (j)
+            out << ", ";
+        out << "{\"x\": " << s.stationAbscissa[j] << ", \"moment\": " << s.stationMoment[j] << ", \"shear\": "
+            << s.stationShear[j] << '}';
+    }
+    out << ']';
+    if (design) {
+        out << ", \"maxMoment\": ";
+        extreme(out, "moment", design->maxMoment);
+        out << ", \"maxDeflection\": ";
+        extreme(out, "deflection", design->maxDeflection);
+    }
+    out << '}';
 }
 
 QByteArray writeAll(Text &out, const BeamResults &results, const DesignResults &design)
@@ -185,29 +245,16 @@ QByteArray writeAll(Text &out, const BeamResults &results, const DesignResults &
     list(out, design.reactions);
     out << ", \"spans\": [";
     for (qsizetype i = 0; i < results.spans.size(); ++i) {
-        const SpanResults &s = results.spans[i];
         if (i)
             out << ", ";
-        out << "{\"inertia\": " << s.inertia << ", \"stiffness\": " << s.stiffness
-            << ", \"momentLeft\": " << s.momentLeft << ", \"momentRight\": " << s.momentRight
-            << ", \"shearLeft\": " << s.shearLeft << ", \"stations\": [";
-        for (int j = 0; j < StationCount; ++j) {
-            if (j)
-                out << ", ";
-            out << "{\"x\": " << s.stationAbscissa[j] << ", \"moment\": " << s.stationMoment[j] << ", \"shear\": "
-                << s.stationShear[j] << '}';
-        }
-        out << ']';
-        if (i < design.spans.size()) {
-            out << ", \"maxMoment\": ";
-            extreme(out, "moment", design.spans[i].maxMoment);
-            out << ", \"maxDeflection\": ";
-            extreme(out, "deflection", design.spans[i].maxDeflection);
-        }
-        out << '}';
+        member(out, results.spans[i], i < design.spans.size() ? &design.spans[i] : nullptr);
         out.spill();
     }
-    out << "], ";
+    out << ']';
+    cantilevers(out, results.cantilevers, [&](BeamEnd end, const SpanResults &s) {
+        member(out, s, design.cantilevers[end] ? &*design.cantilevers[end] : nullptr);
+    });
+    out << ", ";
     envelopes(out, design);
     out << ", \"warnings\": [";
     for (qsizetype w = 0; w < results.warnings.size(); ++w) {

@@ -8,16 +8,20 @@
 //             "stations": [{"x": x, "moment": M, "shear": V}, ... 6],
 //             "maxMoment": {"x": x, "moment": M},
 //             "maxDeflection": {"x": x, "deflection": f}}, ...],
+//  "cantilevers": {"left": {...the keys of a span...}, "right": {...}},
 //  "envelope": {
 //    "uls": {"reactionsMax": [...], "reactionsMin": [...],
 //            "spans": [{"stations": [{"x": x, "momentMax": M, "momentMin": M,
 //                                     "shearMax": V, "shearMin": V}, ... 21],
 //                       "maxMoment": {"x": x, "moment": M},
-//                       "minMoment": {"x": x, "moment": M}}, ...]},
+//                       "minMoment": {"x": x, "moment": M}}, ...],
+//            "cantilevers": {"left": {...}, "right": {...}}},
 //    "sls": {"reactionsMax": [...], "reactionsMin": [...],
 //            "spans": [{"stations": [... 21, the same keys],
-//                       "maxDeflection": {"x": x, "deflection": f}}, ...]}},
-//  "warnings": [...]} and a newline.  Deflections in mm, positive downwards;
+//                       "maxDeflection": {"x": x, "deflection": f}}, ...],
+//            "cantilevers": {...}}},
+//  "warnings": [...]} and a newline.  Each "cantilevers" key stands only
+// where the beam has a cantilever, with only the ends that have one.  Deflections in mm, positive downwards;
 // the meaning of every value is in calc/BeamResults.h and calc/DesignResults.h.
 #pragma once
 

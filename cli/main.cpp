@@ -78,9 +78,17 @@ La trave in JSON:
   {"title": "Trave 1", "unitSystem": 2, "modulus": 25000,
    "spans": [{"length": 5, "webWidth": 30, "totalHeight": 50,
               "flangeOverhang": 0, "flangeThickness": 0,
-              "load": 10, "loadG2": 2, "loadQ": 5}, ...],
+              "load": 10, "loadG2": 2, "loadQ": 5,
+              "pointLoads": [{"a": 2.5, "value": 30, "category": "G2"}],
+              "partialLoads": [{"a": 1, "b": 3, "value": 4,
+                                "category": "Q"}]}, ...],
    "supportMoments": [0, 0, ...],
-   "factors": {"G1": [1.3, 1.0], "G2": [1.5, 0.8], "Q": [1.5, 0]}}
+   "factors": {"G1": [1.3, 1.0], "G2": [1.5, 0.8], "Q": [1.5, 0]},
+   "ends": {"left": "pinned", "right": "fixed"},
+   "cantilevers": {"left": {"length": 1.5, "webWidth": 30,
+                            "totalHeight": 50, "flangeOverhang": 0,
+                            "flangeThickness": 0, "load": 6, "loadG2": 2,
+                            "loadQ": 4, "tipLoad": 5, "tipLoadQ": 3}}}
 unitSystem è obbligatorio; un altro campo numerico mancante vale 0. Un
 campo di nome sconosciuto o ripetuto nello stesso oggetto è un errore. I nodi
 oltre la fine di supportMoments hanno momento 0; i valori oltre l'ultimo nodo
@@ -93,6 +101,19 @@ Carichi di ogni campata: "load" è il permanente strutturale G1, "loadG2" il
 permanente non strutturale G2, "loadQ" il variabile Q (mancanti: 0).  Il
 calcolo caratteristico (tabulato e risultati) porta G1 + G2 + Q su ogni
 campata; senza G2 e Q i risultati sono quelli del solo G1.
+"pointLoads" e "partialLoads": carichi concentrati (t o kN) e distribuiti
+su un tratto (t/m o kN/m) della campata, in numero qualsiasi; a e b in m
+dall'appoggio sinistro della campata (0 ≤ a ≤ b ≤ luce), "category" "G1",
+"G2" o "Q" (obbligatoria): ogni carico va col G1, il G2 o il Q della sua
+campata.  Una posizione fuori dalla campata è un errore.
+"ends": il vincolo del primo e dell'ultimo appoggio, "pinned" (appoggio,
+se manca) o "fixed" (incastro: non ruota).
+"cantilevers": lo sbalzo oltre il primo ("left") o l'ultimo ("right")
+appoggio: lunghezza in m, sezione come una campata, carichi G1 ("load"),
+G2, Q distribuiti e il carico in punta permanente ("tipLoad", col G1) e
+variabile ("tipLoadQ", col Q dello sbalzo).  Il Q dello sbalzo è un carico
+in più degli inviluppi, disposto per conto suo.  Un estremo non può avere
+insieme incastro e sbalzo.
 "factors": i coefficienti parziali dello stato limite ultimo, per ogni
 carico la coppia [sfavorevole, favorevole] di due numeri; mancanti, quelli
 delle NTC 2018 (tabella 2.6.I, STR) mostrati sopra.
@@ -107,16 +128,20 @@ Con --json:
               "stations": [{"x": x, "moment": M, "shear": V}, ...],
               "maxMoment": {"x": x, "moment": M},
               "maxDeflection": {"x": x, "deflection": f}}, ...],
+   "cantilevers": {"left": {...le chiavi di una campata...},
+                   "right": {...}},
    "envelope": {
      "uls": {"reactionsMax": [...], "reactionsMin": [...],
              "spans": [{"stations": [{"x": x, "momentMax": M,
                                       "momentMin": M, "shearMax": V,
                                       "shearMin": V}, ...],
                         "maxMoment": {"x": x, "moment": M},
-                        "minMoment": {"x": x, "moment": M}}, ...]},
+                        "minMoment": {"x": x, "moment": M}}, ...],
+             "cantilevers": {"left": {...}, "right": {...}}},
      "sls": {"reactionsMax": [...], "reactionsMin": [...],
              "spans": [{"stations": [...],
-                        "maxDeflection": {"x": x, "deflection": f}}, ...]}},
+                        "maxDeflection": {"x": x, "deflection": f}}, ...],
+             "cantilevers": {...}}},
    "warnings": ["...", ...]}
 ogni numero nella forma più breve che si rilegge esatta.
   reactions    le reazioni degli appoggi del calcolo caratteristico,
@@ -145,6 +170,13 @@ ogni numero nella forma più breve che si rilegge esatta.
                campata, con la sua ascissa
     maxDeflection
                l'abbassamento massimo dell'inviluppo su tutta la campata
+  cantilevers  gli sbalzi, solo quelli presenti, con le chiavi di una
+               campata; x va da sinistra come nelle campate (lo sbalzo
+               sinistro dalla punta all'appoggio); il loro maxMoment è il
+               momento di valore assoluto massimo (all'appoggio) e il loro
+               maxDeflection l'abbassamento della punta, rotazione
+               dell'appoggio compresa
+Nelle stazioni il taglio a un carico concentrato è quello alla sua sinistra.
 Le unità sono quelle del sistema della trave (t o kN, tm o kNm); ascisse in
 m, abbassamenti in mm.  Se il calcolo porta avvisi, i valori di reactions,
 maxMoment, maxDeflection ed envelope restano 0.
@@ -162,7 +194,8 @@ Stato di uscita: 0 se il calcolo è eseguito (gli avvisi, come una luce nulla
 o negativa, vanno sullo standard error); 2 se l'ingresso non è valido (file
 illeggibile, JSON malformato, campo di tipo errato, sconosciuto o ripetuto,
 unitSystem diverso da 1 e 2, una coppia di "factors" che non sia di due
-numeri, file dati non leggibile, identificativo non
+numeri, un carico fuori dalla campata o di categoria sconosciuta, un
+incastro con sbalzo, file dati non leggibile, identificativo non
 valido, trave inesistente, opzioni errate) o se un file del rapporto non si
 può scrivere (cartella inesistente, scrittura non permessa, lo stesso file
 per --html e --pdf): il messaggio va sullo standard error e nulla sullo

@@ -77,6 +77,32 @@ TEST(BeamFromJson, ReadsTheLoadsAndThePartialFactors)
               std::vector<double>({1.3, 1.0, 1.5, 0.8, 1.5, 0}));
 }
 
+TEST(BeamFromJson, ReadsEndsCantileversAndLoadsOnSpans)
+{
+    const BeamModel beam = beamFromJson(R"({"unitSystem": 2, "spans": [
+        {"length": 5, "pointLoads": [{"a": 2.5, "value": 30, "category": "G2"}, {"a": 0, "value": 1, "category": "Q"}],
+         "partialLoads": [{"a": 1, "b": 5, "value": 4, "category": "Q"}]}, {"length": 4}],
+        "ends": {"right": "fixed"},
+        "cantilevers": {"left": {"length": 1.5, "webWidth": 30, "totalHeight": 50, "load": 6, "loadG2": 2,
+                                 "loadQ": 4, "tipLoad": 5, "tipLoadQ": 3}}})");
+    EXPECT_EQ(beam.restraints[LeftEnd], EndRestraint::Pinned);
+    EXPECT_EQ(beam.restraints[RightEnd], EndRestraint::Fixed);
+    const Cantilever &c = beam.cantilevers[LeftEnd];
+    EXPECT_EQ(std::vector<double>({c.length, c.webWidth, c.totalHeight, c.flangeOverhang, c.flangeThickness, c.load,
+                                   c.loadG2, c.loadQ, c.tipLoad, c.tipLoadQ}),
+              std::vector<double>({1.5, 30, 50, 0, 0, 6, 2, 4, 5, 3}));
+    EXPECT_FALSE(beam.cantilevers[RightEnd].present());
+    const QList<SpanLoad> &loads = beam.spans[0].loads;
+    ASSERT_EQ(loads.size(), 3);
+    EXPECT_EQ(loads[0].kind, SpanLoad::Point);
+    EXPECT_EQ(loads[0].category, LoadCategory::G2);
+    EXPECT_EQ(std::vector<double>({loads[0].a, loads[0].value}), std::vector<double>({2.5, 30}));
+    EXPECT_EQ(loads[1].category, LoadCategory::Q);
+    EXPECT_EQ(loads[2].kind, SpanLoad::Partial);
+    EXPECT_EQ(std::vector<double>({loads[2].a, loads[2].b, loads[2].value}), std::vector<double>({1, 5, 4}));
+    EXPECT_TRUE(beam.spans[1].loads.isEmpty());
+}
+
 TEST(BeamFromJson, MomentsBeyondTheLastNodeAreIgnored)
 {
     const BeamModel beam = beamFromJson(R"({"unitSystem": 2, "spans": [{"length": 5}], "supportMoments": [1, 2, 3, "x"]})");
@@ -137,7 +163,22 @@ INSTANTIATE_TEST_SUITE_P(Inputs, BadJson, ::testing::Values(
     BadCase{"FactorNull", "{\"unitSystem\": 2, \"factors\": {\"Q\": [1.5, null]}}", u"il campo \"factors.Q\" deve essere un elenco di due numeri: [sfavorevole, favorevole]"},
     BadCase{"UnknownFactor", "{\"unitSystem\": 2, \"factors\": {\"G3\": [1, 1]}}", u"campo sconosciuto \"factors.G3\""},
     BadCase{"RepeatedFactor", "{\"unitSystem\": 2, \"factors\": {\"Q\": [1.5, 0], \"Q\": [1.4, 0]}}", u"il campo \"factors.Q\" è ripetuto"},
-    BadCase{"RepeatedFactors", "{\"unitSystem\": 2, \"factors\": {}, \"factors\": {}}", u"il campo \"factors\" è ripetuto"}),
+    BadCase{"RepeatedFactors", "{\"unitSystem\": 2, \"factors\": {}, \"factors\": {}}", u"il campo \"factors\" è ripetuto"},
+    // Ends, cantilevers, and loads placed off their span.
+    BadCase{"EndOfNoKind", "{\"unitSystem\": 2, \"ends\": {\"left\": \"hinged\"}}", u"il campo \"ends.left\" deve valere \"pinned\" (appoggio) o \"fixed\" (incastro)"},
+    BadCase{"UnknownEnd", "{\"unitSystem\": 2, \"ends\": {\"middle\": \"fixed\"}}", u"campo sconosciuto \"ends.middle\""},
+    BadCase{"FixedEndWithCantilever", "{\"unitSystem\": 2, \"ends\": {\"right\": \"fixed\"}, \"cantilevers\": {\"right\": {\"length\": 1}}}", u"estremo destro: un incastro non può avere anche uno sbalzo"},
+    BadCase{"CantileverNotAnObject", "{\"unitSystem\": 2, \"cantilevers\": {\"left\": 1}}", u"il campo \"cantilevers.left\" deve essere un oggetto"},
+    BadCase{"UnknownCantileverField", "{\"unitSystem\": 2, \"cantilevers\": {\"left\": {\"tip\": 1}}}", u"sbalzo sinistro: campo sconosciuto \"tip\""},
+    BadCase{"RepeatedCantileverField", "{\"unitSystem\": 2, \"cantilevers\": {\"left\": {\"length\": 1, \"length\": 2}}}", u"il campo \"cantilevers.left.length\" è ripetuto"},
+    BadCase{"PointLoadBeforeTheSpan", "{\"unitSystem\": 2, \"spans\": [{\"length\": 5}, {\"length\": 6, \"pointLoads\": [{\"a\": -0.5, \"value\": 3, \"category\": \"G1\"}]}]}", u"campata 2, carico concentrato 1: la posizione a = -0.5 m è fuori dalla campata (luce 6 m)"},
+    BadCase{"PointLoadPastTheSpan", "{\"unitSystem\": 2, \"spans\": [{\"length\": 5, \"pointLoads\": [{\"a\": 1, \"value\": 3, \"category\": \"Q\"}, {\"a\": 5.25, \"value\": 3, \"category\": \"Q\"}]}]}", u"campata 1, carico concentrato 2: la posizione a = 5.25 m è fuori dalla campata (luce 5 m)"},
+    BadCase{"PartialLoadBackwards", "{\"unitSystem\": 2, \"spans\": [{\"length\": 5, \"partialLoads\": [{\"a\": 3, \"b\": 2, \"value\": 3, \"category\": \"G2\"}]}]}", u"campata 1, carico distribuito 1: la fine b = 2 m deve stare tra a = 3 m e la luce 5 m"},
+    BadCase{"LoadWithoutCategory", "{\"unitSystem\": 2, \"spans\": [{\"length\": 5, \"pointLoads\": [{\"a\": 3, \"value\": 3}]}]}", u"campata 1, carico concentrato 1: il campo \"category\" deve valere \"G1\", \"G2\" o \"Q\""},
+    BadCase{"LoadOfLowerCaseCategory", "{\"unitSystem\": 2, \"spans\": [{\"length\": 5, \"pointLoads\": [{\"a\": 3, \"value\": 3, \"category\": \"q\"}]}]}", u"campata 1, carico concentrato 1: il campo \"category\" deve valere \"G1\", \"G2\" o \"Q\""},
+    BadCase{"UnknownLoadField", "{\"unitSystem\": 2, \"spans\": [{\"length\": 5, \"partialLoads\": [{\"a\": 3, \"c\": 4}]}]}", u"campata 1, carico distribuito 1: campo sconosciuto \"c\""},
+    BadCase{"RepeatedLoadField", "{\"unitSystem\": 2, \"spans\": [{\"length\": 5, \"pointLoads\": [{\"a\": 3, \"a\": 4}]}]}", u"campata 1: il campo \"pointLoads[1].a\" è ripetuto"},
+    BadCase{"LoadsNotAList", "{\"unitSystem\": 2, \"spans\": [{\"length\": 5, \"pointLoads\": {}}]}", u"campata 1: il campo \"pointLoads\" deve essere un elenco"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct NumberCase { double value; const char *text; };
@@ -284,6 +325,38 @@ TEST(ResultsToJson, HoldsTheDesignValues)
     }
     EXPECT_EQ(root[u"envelope"][u"uls"][u"spans"].toArray().size(), 2);
     EXPECT_EQ(root[u"envelope"][u"sls"][u"spans"].toArray().size(), 2);
+}
+
+// A cantilever's results under "cantilevers", with the keys of a span; only
+// the ends that have one, and no such key at all for a beam without.
+TEST(ResultsToJson, HoldsTheCantileversWhereTheBeamHasThem)
+{
+    const BeamModel beam = beamFromJson(R"({"unitSystem": 2, "modulus": 30000,
+        "spans": [{"length": 5.5, "webWidth": 30, "totalHeight": 50, "load": 10, "loadQ": 12}],
+        "cantilevers": {"right": {"length": 1.4, "webWidth": 30, "totalHeight": 40, "load": 5, "loadQ": 3,
+                                  "tipLoad": 4, "tipLoadQ": 2}}})");
+    const BeamResults results = solve(beam);
+    const DesignResults d = design(beam, results);
+    ASSERT_TRUE(d.computed);
+    const QJsonObject root = QJsonDocument::fromJson(resultsToJson(results, d)).object();
+    const QJsonObject ends = root[u"cantilevers"].toObject();
+    EXPECT_EQ(ends.keys(), QStringList{u"right"_s});
+    const QJsonValue right = ends[u"right"];
+    const SpanResults &r = *results.cantilevers[RightEnd];
+    EXPECT_EQ(right[u"momentLeft"].toDouble(), r.momentLeft);
+    EXPECT_EQ(right[u"shearLeft"].toDouble(), r.shearLeft);
+    EXPECT_EQ(right[u"stations"].toArray().size(), 6);
+    EXPECT_EQ(right[u"maxMoment"][u"moment"].toDouble(), d.cantilevers[RightEnd]->maxMoment.value);
+    EXPECT_EQ(right[u"maxDeflection"][u"deflection"].toDouble(), d.cantilevers[RightEnd]->maxDeflection.value);
+    const QJsonValue uls = root[u"envelope"][u"uls"][u"cantilevers"][u"right"];
+    EXPECT_EQ(uls[u"minMoment"][u"moment"].toDouble(), d.ultimate.cantilevers[RightEnd]->minMoment.value);
+    EXPECT_EQ(uls[u"stations"].toArray().size(), EnvelopeStationCount);
+    const QJsonValue sls = root[u"envelope"][u"sls"][u"cantilevers"][u"right"];
+    EXPECT_EQ(sls[u"maxDeflection"][u"deflection"].toDouble(), d.service.cantilevers[RightEnd]->maxDeflection.value);
+
+    const BeamModel plain = beamFromJson(R"({"unitSystem": 2, "modulus": 30000, "spans": [{"length": 5, "load": 1}]})");
+    const BeamResults plainResults = solve(plain);
+    EXPECT_FALSE(resultsToJson(plainResults, design(plain, plainResults)).contains("cantilevers"));
 }
 
 // velbo-calc writes the text a piece at a time: the pieces make the very

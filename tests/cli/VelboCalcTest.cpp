@@ -107,6 +107,29 @@ TEST(VelboCalc, LoadsAndFactorsReachTheCalculationAndTheEnvelopes)
     EXPECT_EQ(ulsA.value(u"spans"_s).toArray()[0][u"stations"].toArray().size(), 21);
 }
 
+// Ends, cantilevers and loads on spans reach the calculation as the reader
+// gives them, and the cantilevers come out under their own key.
+TEST(VelboCalc, EndsCantileversAndSpanLoadsReachTheCalculation)
+{
+    const QByteArray json = R"({"unitSystem": 2, "modulus": 25000,
+        "spans": [{"length": 5, "webWidth": 30, "totalHeight": 50, "load": 10,
+                   "pointLoads": [{"a": 2, "value": 20, "category": "G2"}, {"a": 3.5, "value": 15, "category": "Q"}]},
+                  {"length": 6, "webWidth": 30, "totalHeight": 50, "load": 10,
+                   "partialLoads": [{"a": 1, "b": 4, "value": 8, "category": "Q"}]}],
+        "ends": {"right": "fixed"},
+        "cantilevers": {"left": {"length": 1.5, "webWidth": 30, "totalHeight": 50, "load": 6, "tipLoad": 5,
+                                 "tipLoadQ": 3}}})";
+    const Outcome run = velboCalc({u"--json"_s, u"-"_s}, json);
+    ASSERT_EQ(run.exitCode, 0) << run.err.constData();
+    EXPECT_EQ(run.err, QByteArray());
+    const BeamModel beam = beamFromJson(json);
+    const BeamResults results = solve(beam);
+    EXPECT_EQ(run.out, resultsToJson(results, design(beam, results)));
+    const QJsonObject root = QJsonDocument::fromJson(run.out).object();
+    EXPECT_EQ(root[u"rotations"][2].toDouble(), 0.0); // the fixed end
+    EXPECT_NEAR(root[u"cantilevers"][u"left"][u"momentRight"].toDouble(), -(6 * 1.5 * 1.5 / 2 + 8 * 1.5), 1e-12);
+}
+
 TEST(VelboCalc, WarningsGoToStandardErrorAndTheCalculationStillSucceeds)
 {
     const Outcome run = velboCalc({u"--json"_s, data("zero_length.json")});
@@ -170,6 +193,15 @@ INSTANTIATE_TEST_SUITE_P(Inputs, BadInput, ::testing::Values(
             "standard input: campo sconosciuto \"factors.G\""},
     BadCase{"NeitherUnitSystem", {u"-"_s}, R"({"unitSystem": 3, "spans": [{"length": 5}]})",
             "standard input: il campo \"unitSystem\" deve valere 1 (sistema tecnico) o 2 (sistema internazionale)"},
+    BadCase{"PointLoadPastTheSpan", {u"--json"_s, u"-"_s},
+            R"({"unitSystem": 2, "spans": [{"length": 5}, {"length": 4, "pointLoads": [{"a": 4.5, "value": 10, "category": "Q"}]}]})",
+            "standard input: campata 2, carico concentrato 1: la posizione a = 4.5 m è fuori dalla campata (luce 4 m)"},
+    BadCase{"PartialLoadBackwards", {u"-"_s},
+            R"({"unitSystem": 2, "spans": [{"length": 5, "partialLoads": [{"a": 2, "b": 1, "value": 3, "category": "G1"}]}]})",
+            "standard input: campata 1, carico distribuito 1: la fine b = 1 m deve stare tra a = 2 m e la luce 5 m"},
+    BadCase{"FixedEndWithCantilever", {u"-"_s},
+            R"({"unitSystem": 2, "spans": [{"length": 5}], "ends": {"left": "fixed"}, "cantilevers": {"left": {"length": 1}}})",
+            "standard input: estremo sinistro: un incastro non può avere anche uno sbalzo"},
     BadCase{"ReportWithoutFile", {u"data:three_spans.json"_s, u"--pdf"_s}, {},
             "manca il valore di --pdf (vedi velbo-calc --help)"},
     BadCase{"ReportWithEmptyFile", {u"--html="_s, u"data:three_spans.json"_s}, {},
@@ -189,7 +221,9 @@ TEST(VelboCalc, HelpDocumentsTheOptionsAndTheInput)
                              "\"supportMoments\"", "\"effectiveModulus\"", "standard input", "Stato di uscita",
                              "\"loadG2\"", "\"loadQ\"", "\"factors\"", "\"reactions\"", "\"maxMoment\"",
                              "\"maxDeflection\"", "\"envelope\"", "\"uls\"", "\"sls\"", "\"reactionsMax\"",
-                             "\"momentMin\"", "\"shearMax\"", "\"minMoment\"", "SLE rara", "mm"})
+                             "\"momentMin\"", "\"shearMax\"", "\"minMoment\"", "SLE rara", "mm", "\"ends\"",
+                             "\"fixed\"", "\"cantilevers\"", "\"tipLoadQ\"", "\"pointLoads\"", "\"partialLoads\"",
+                             "\"category\""})
         EXPECT_TRUE(run.out.contains(text)) << text;
 }
 
