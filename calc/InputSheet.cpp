@@ -9,6 +9,8 @@ using namespace Qt::StringLiterals;
 InputSheet::InputSheet()
     : m_spans(SpanColumns)
     , m_supports(SupportColumns)
+    , m_ends(EndColumns)
+    , m_loads(LoadColumns)
 {
     const QString spanHeaders[SpanColumns] = {
         u"Campata"_s, u"Luce (m)"_s, u"Larghezza anima (cm)"_s, u"Altezza totale (cm)"_s,
@@ -17,6 +19,16 @@ InputSheet::InputSheet()
         m_spans.setText(0, c, spanHeaders[c]);
     m_supports.setText(0, SupportNumber, u"Appoggio n."_s);
     m_supports.setText(0, SupportMoment, u"KNm"_s);
+    const QString endHeaders[EndColumns] = {
+        u"Vincolo"_s, u"Sbalzo (m)"_s, u"Larghezza anima (cm)"_s, u"Altezza totale (cm)"_s,
+        u"Sporgenza ala (cm)"_s, u"Spessore ala (cm)"_s, u"Carico"_s, u"G2"_s, u"Q"_s, u"Punta G"_s, u"Punta Q"_s};
+    for (int c = 0; c < EndColumns; ++c)
+        m_ends.setText(0, c, endHeaders[c]);
+    const QString loadHeaders[LoadColumns] = {u"Campata"_s, u"Tipo"_s, u"Categoria"_s, u"Valore"_s,
+                                              u"a (m)"_s, u"b (m)"_s};
+    for (int c = 0; c < LoadColumns; ++c)
+        m_loads.setText(0, c, loadHeaders[c]);
+    reset();
 }
 
 void InputSheet::reset()
@@ -25,6 +37,13 @@ void InputSheet::reset()
     m_spans.setCols(SpanColumns);
     m_supports.setRows(1);
     m_supports.setCols(SupportColumns);
+    m_ends.setRows(3); // both ends, empty: pinned, without cantilevers
+    m_ends.setCols(EndColumns);
+    for (int r = 1; r < 3; ++r)
+        for (int c = 0; c < EndColumns; ++c)
+            m_ends.setText(r, c, QString());
+    m_loads.setRows(1);
+    m_loads.setCols(LoadColumns);
 }
 
 BeamModel InputSheet::readBack(const QLocale &locale) const
@@ -59,6 +78,42 @@ BeamModel InputSheet::readBack(const QLocale &locale) const
     beam.supportMoments.reserve(m_supports.rows() - 1);
     for (int r = 1; r < m_supports.rows(); ++r)
         beam.supportMoments.append(readMeasure(m_supports.text(r, SupportMoment), locale));
+
+    for (BeamEnd end : {LeftEnd, RightEnd}) {
+        const int r = end == LeftEnd ? 1 : 2;
+        if (r >= m_ends.rows())
+            break;
+        auto measure = [&](int col) { return readMeasure(m_ends.text(r, col), locale); };
+        beam.restraints[end] = wholeCode(leadingNumber(m_ends.text(r, EndRestraint))) == 1 ? EndRestraint::Fixed
+                                                                                           : EndRestraint::Pinned;
+        Cantilever &c = beam.cantilevers[end];
+        c.length = measure(EndLength);
+        c.webWidth = measure(EndWebWidth);
+        c.totalHeight = measure(EndTotalHeight);
+        c.flangeOverhang = measure(EndFlangeOverhang);
+        c.flangeThickness = measure(EndFlangeThickness);
+        c.load = measure(EndLoad);
+        c.loadG2 = measure(EndLoadG2);
+        c.loadQ = measure(EndLoadQ);
+        c.tipLoad = measure(EndTipLoad);
+        c.tipLoadQ = measure(EndTipLoadQ);
+    }
+
+    // A load of no known kind or category, or on no span of the sheet, is
+    // not the editor's: it is left out.
+    for (int r = 1; r < m_loads.rows(); ++r) {
+        const int span = wholeCode(leadingNumber(m_loads.text(r, LoadSpan)));
+        const QString kind = m_loads.text(r, LoadKind).trimmed().toUpper();
+        velbo::SpanLoad load;
+        if (span < 1 || span > beam.spans.size() || (kind != u"P" && kind != u"D")
+            || !categoryFromCode(m_loads.text(r, LoadCategoryCode), load.category))
+            continue;
+        load.kind = kind == u"P" ? velbo::SpanLoad::Point : velbo::SpanLoad::Partial;
+        load.value = readMeasure(m_loads.text(r, LoadValue), locale);
+        load.a = readMeasure(m_loads.text(r, LoadA), locale);
+        load.b = load.kind == velbo::SpanLoad::Partial ? readMeasure(m_loads.text(r, LoadB), locale) : 0.0;
+        beam.spans[span - 1].loads.append(load);
+    }
     return beam;
 }
 

@@ -4,8 +4,8 @@
 // editor shows its fields (numbers in the user's regional format, empty text
 // for an empty field); the solver and the diagrams read the beam back from
 // here and never from the data file.  Four text cells carry the beam
-// (title, number of spans, modulus, unit system) and two grids its spans and
-// supports, each with its header row 0.  Texts become numbers only when the
+// (title, number of spans, modulus, unit system) and grids its spans,
+// supports, ends and loads on spans, each with its header row 0.  Texts become numbers only when the
 // sheet is read back, each cell on its own.
 #pragma once
 
@@ -27,6 +27,15 @@ public:
         SpanFlangeOverhang, SpanFlangeThickness, SpanLoad, SpanLoadG2, SpanLoadQ, SpanColumns
     };
     enum SupportColumn { SupportNumber, SupportMoment, SupportColumns };
+    // The ends' grid: row 1 the left end, row 2 the right one.
+    enum EndColumn {
+        EndRestraint, EndLength, EndWebWidth, EndTotalHeight, EndFlangeOverhang, EndFlangeThickness,
+        EndLoad, EndLoadG2, EndLoadQ, EndTipLoad, EndTipLoadQ, EndColumns
+    };
+    // The loads' grid: one row per point or partial load; the span is its
+    // row in the span grid (1 for the first), the kind "P" or "D", the
+    // category "G1", "G2" or "Q".
+    enum LoadColumn { LoadSpan, LoadKind, LoadCategoryCode, LoadValue, LoadA, LoadB, LoadColumns };
 
     // An empty sheet: both grids hold their header row only.
     InputSheet();
@@ -52,7 +61,14 @@ public:
     TextGrid &grid2() { return m_supports; }
     const TextGrid &grid2() const { return m_supports; }
 
-    // Cuts both grids back to their header rows with their column counts;
+    // The ends: restraint code (1 fixed) and cantilever, as texts.
+    TextGrid &ends() { return m_ends; }
+    const TextGrid &ends() const { return m_ends; }
+    // The point and partial loads of the spans.
+    TextGrid &loads() { return m_loads; }
+    const TextGrid &loads() const { return m_loads; }
+
+    // Cuts the grids back to their header rows with their column counts;
     // the text cells are left for the next beam to overwrite.
     void reset();
 
@@ -70,6 +86,8 @@ private:
     QStringList m_factors;
     TextGrid m_spans;
     TextGrid m_supports;
+    TextGrid m_ends;
+    TextGrid m_loads;
 };
 
 } // namespace velbo

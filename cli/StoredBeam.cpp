@@ -95,7 +95,10 @@ BeamModel readStoredBeam(const QString &dataFile, qint64 beamId, const QLocale &
     QList<double> supportNumbers;
     // An empty set has no record to read: no spans give the empty results,
     // missing supports a moment of 0.
-    reading([&] { copyStoredBeam(sheet, beam, spans, supports); });
+    RecordSet loads;
+    bool withLoads = false;
+    reading([&] { withLoads = openBeamLoads(loads, *db, beamId); });
+    reading([&] { copyStoredBeam(sheet, beam, spans, supports, withLoads ? &loads : nullptr); });
     for (int r = 1; r < sheet.grid2().rows(); ++r)
         supportNumbers << leadingNumber(sheet.grid2().text(r, InputSheet::SupportNumber));
 

@@ -18,6 +18,7 @@
 #include "calc/ResultsListing.h"
 #include "calc/ResultsWindow.h"
 #include "calc/Solver.h"
+#include "editor/EndFields.h"
 #include "editor/FactorsDialog.h"
 #include "editor/PartialFactorFields.h"
 #include "editor/SheetAssembly.h"
@@ -565,9 +566,11 @@ void BeamEditor::RunCalculation()
     QString title;
     QStringList factors;
     StepRunner()([&] { title = m_beam->field(u"Descrizione"); });
+    std::array<QStringList, 2> ends;
     StepRunner()([&] { factors = partialfactors::read(*m_beam); });
+    StepRunner()([&] { ends = endfields::read(*m_beam); });
     InputSheet &sheet = m_workspace->inputSheet();
-    assembleSheet(sheet, m_records, SheetTexts{title, Text10(), Text9(), Text8(), factors});
+    assembleSheet(sheet, m_records, SheetTexts{title, Text10(), Text9(), Text8(), factors, ends});
     ResultsListing listing;
     const BeamModel model = sheet.readBack();
     const BeamResults solved = solve(model);

@@ -3,6 +3,7 @@
 #include "app/StepRunner.h"
 #include "store/Database.h"
 #include "store/RecordSet.h"
+#include "store/SpanLoadLinks.h"
 
 #include <optional>
 
@@ -188,6 +189,7 @@ bool BeamRecords::renumber()
         step([&] { requerySupports(); });
         numberInOrder(m_supports, u"NumAppoggio", step);
         step([&] { requerySupports(); });
+        step([&] { spanloadlinks::followSpanNumbers(*m_spans.database(), m_beamId); });
     });
 }
 
@@ -199,6 +201,8 @@ bool BeamRecords::deleteSpan(int position)
         step([&] {
             m_spans.setAbsolutePosition(position);
             m_supports.setAbsolutePosition(position);
+            // The span's loads go with it.
+            spanloadlinks::deleteOfSpan(*m_spans.database(), m_spans.field(u"ID").toLongLong());
             m_supports.deleteCurrent();
             m_spans.deleteCurrent();
         });

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <array>
 
 namespace velbo {
 
@@ -21,6 +22,7 @@ struct SheetTexts
     QString modulus;    // Text9
     QString unitSystem; // Text8
     QStringList factors; // the beam's six partial factors, as stored
+    std::array<QStringList, 2> ends; // the beam's ends (editor/EndFields.h), as stored
 };
 
 void assembleSheet(InputSheet &sheet, BeamRecords &records, const SheetTexts &texts);
@@ -31,10 +33,23 @@ inline constexpr const char16_t *kSheetSpanFields[] = {u"CampataN", u"Luce", u"L
                                                        u"CaricoQ"};
 
 // A stored beam onto the sheet as the calculation copies it, for readers
-// without the editor: the beam record's texts and factors, then one row per
-// span and one per support from the sets' current records to their ends (an
-// open set stands on its first record; an empty one adds none).  Nothing is
-// renumbered.  Throws Error when a record cannot be read.
-void copyStoredBeam(InputSheet &sheet, const RecordSet &beam, RecordSet &spans, RecordSet &supports);
+// without the editor: the beam record's texts, factors and ends, then one
+// row per span and one per support from the sets' current records to their
+// ends (an open set stands on its first record; an empty one adds none),
+// and the loads of `loads` (when given) on the spans they lie on.  Nothing
+// is renumbered.  Throws Error when a record cannot be read.
+void copyStoredBeam(InputSheet &sheet, const RecordSet &beam, RecordSet &spans, RecordSet &supports,
+                    RecordSet *loads = nullptr);
+
+// The loads of the set, from its current record on, onto the sheet's loads
+// grid: each on the sheet row of its span, found by the span's key among
+// `spanKeys` (the sheet's spans in order); a load on no listed span is left
+// out.  Throws Error when a record cannot be read.
+void copyLoads(InputSheet &sheet, RecordSet &loads, const QList<qint64> &spanKeys);
+
+// Opens `loads` on the beam's loads, in the order they were typed; false,
+// the set left closed, when the file has no table of loads (an older file
+// read without upgrading it).  Throws Error when the file cannot be read.
+bool openBeamLoads(RecordSet &loads, class Database &db, qint64 beamId);
 
 } // namespace velbo

@@ -3,6 +3,9 @@
 #include "app/Numbers.h"
 #include "app/StepRunner.h"
 #include "editor/BeamRecords.h"
+#include "editor/EndFields.h"
+#include "editor/SheetAssembly.h"
+#include "store/Database.h"
 #include "store/RecordSet.h"
 
 #include <initializer_list>
@@ -48,6 +51,13 @@ bool switchTo(int target, BeamRecords &records, RecordSet &beam, UnitState &stat
         convertFields(records.spans(), {u"Carico", u"CaricoG2", u"CaricoQ"}, target, step);
         step([&] { records.requerySupports(); });
         convertFields(records.supports(), {u"Momento"}, target, step);
+        // Point loads (t, kN) and partial ones (t/m, kN/m) convert alike.
+        RecordSet loads;
+        bool withLoads = false;
+        if (Database *db = records.spans().database())
+            step([&] { withLoads = openBeamLoads(loads, *db, records.beamId()); });
+        if (withLoads)
+            convertFields(loads, {u"Valore"}, target, step);
         const double e = readMeasure(state.text9);
         next.text9 = formatNumber(decimalResult(target == 1 ? e * 10 : e / 10));
         next.text8 = QString::number(target);
@@ -55,6 +65,13 @@ bool switchTo(int target, BeamRecords &records, RecordSet &beam, UnitState &stat
             beam.edit();
             beam.setField(u"SistemaMis", next.text8);
             beam.setField(u"ModElast", next.text9);
+            // The cantilevers' loads, uniform and at the tip.
+            for (int end = 0; end < 2; ++end) {
+                const auto &fields = endfields::fieldsOf(end);
+                for (size_t f = endfields::kFirstLoad; f < fields.size(); ++f)
+                    if (const auto v = parseMeasure(beam.field(QStringView(fields[f]))))
+                        beam.setValue(QStringView(fields[f]), decimalResult(target == 1 ? *v / 10 : *v * 10));
+            }
             beam.update();
         });
     });

@@ -23,8 +23,10 @@ BeamModel readBeam(Database &db, RecordSet &beam, const QLocale &locale)
     spans.open(RecordSource::where(u"Campate", u"ID_Velbo", id, u"CampataN"));
     supports.open(RecordSource::where(u"Appoggio", u"ID_Velbo", id, u"NumAppoggio"));
 
+    RecordSet loads;
+    const bool withLoads = openBeamLoads(loads, db, id);
     InputSheet sheet;
-    copyStoredBeam(sheet, beam, spans, supports);
+    copyStoredBeam(sheet, beam, spans, supports, withLoads ? &loads : nullptr);
     return sheet.readBack(locale);
 }
 

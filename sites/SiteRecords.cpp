@@ -68,6 +68,16 @@ void deleteAll(RecordSet &set)
     }
 }
 
+// The loads on the spans of a beam or of a site, in the transaction of the
+// deletion.
+void deleteLoads(Database &db, QStringView owner, qint64 id)
+{
+    RecordSet loads;
+    loads.setDatabase(&db);
+    loads.open(RecordSource::where(u"Carichi", owner, id));
+    deleteAll(loads);
+}
+
 Outcome deleteSite(Database &db, RecordSet &sites, RecordSet &beams, RecordSet &spans,
                    RecordSet &supports)
 {
@@ -82,6 +92,7 @@ Outcome deleteSite(Database &db, RecordSet &sites, RecordSet &beams, RecordSet &
         deleteAll(spans);
         supports.open(RecordSource::where(u"Appoggio", u"ID_Cantiere", id));
         deleteAll(supports);
+        deleteLoads(db, u"ID_Cantiere", id);
         sites.deleteCurrent();
         transaction.commit();
     } catch (const Error &e) {
@@ -103,6 +114,7 @@ Outcome deleteBeam(Database &db, RecordSet &beams, RecordSet &spans, RecordSet &
         deleteAll(spans);
         supports.open(RecordSource::where(u"Appoggio", u"ID_Velbo", id));
         deleteAll(supports);
+        deleteLoads(db, u"ID_Velbo", id);
         beams.deleteCurrent();
         transaction.commit();
     } catch (const Error &e) {
@@ -116,7 +128,7 @@ Outcome deleteEverything(Database &db, RecordSet &scratch)
 {
     try {
         Transaction transaction(db);
-        for (const char16_t *table : {u"Cantiere", u"Velbo", u"Campate", u"Appoggio"}) {
+        for (const char16_t *table : {u"Cantiere", u"Velbo", u"Campate", u"Appoggio", u"Carichi"}) {
             scratch.open(RecordSource::all(QStringView(table)));
             deleteAll(scratch);
         }

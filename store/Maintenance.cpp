@@ -201,6 +201,13 @@ qint64 salvageTable(sqlite3 *from, sqlite3 *to, const TableDef &t)
             }
             if (r == 0 || (high && k >= *high))
                 break;
+            // Keys start at 1: below it there is nothing to step through,
+            // and doubling strides from the lowest key would leap over
+            // every key of the table.
+            if (k < 1) {
+                k = 1;
+                continue;
+            }
             if (failures >= 65536)
                 stride = stride > kMax / 2 ? kMax : stride * 2;
             if (k > kMax - stride)

@@ -37,7 +37,32 @@ std::vector<TableDef> makeTables()
           // favourable; empty stands for the code's values.
           F{QStringLiteral("GammaG1"), T::Double, 0, true}, F{QStringLiteral("GammaG1Fav"), T::Double, 0, true},
           F{QStringLiteral("GammaG2"), T::Double, 0, true}, F{QStringLiteral("GammaG2Fav"), T::Double, 0, true},
-          F{QStringLiteral("GammaQ"), T::Double, 0, true}, F{QStringLiteral("GammaQFav"), T::Double, 0, true}},
+          F{QStringLiteral("GammaQ"), T::Double, 0, true}, F{QStringLiteral("GammaQFav"), T::Double, 0, true},
+          // The first and last supports: 0 or empty pinned, 1 fixed.
+          F{QStringLiteral("VincoloSx"), T::Short, 0, true}, F{QStringLiteral("VincoloDx"), T::Short, 0, true},
+          // The cantilevers past them: length (empty or 0 for none), section,
+          // uniform loads G1, G2, Q and the tip load's permanent and
+          // variable parts.
+          F{QStringLiteral("SbalzoSx"), T::Double, 0, true},
+          F{QStringLiteral("SbalzoSx-Larg-anima"), T::Double, 0, true},
+          F{QStringLiteral("SbalzoSx-Alt-totale"), T::Double, 0, true},
+          F{QStringLiteral("SbalzoSx-Sporg-ala"), T::Double, 0, true},
+          F{QStringLiteral("SbalzoSx-Spess-ala"), T::Double, 0, true},
+          F{QStringLiteral("SbalzoSx-Carico"), T::Double, 0, true},
+          F{QStringLiteral("SbalzoSx-CaricoG2"), T::Double, 0, true},
+          F{QStringLiteral("SbalzoSx-CaricoQ"), T::Double, 0, true},
+          F{QStringLiteral("SbalzoSx-Punta"), T::Double, 0, true},
+          F{QStringLiteral("SbalzoSx-PuntaQ"), T::Double, 0, true},
+          F{QStringLiteral("SbalzoDx"), T::Double, 0, true},
+          F{QStringLiteral("SbalzoDx-Larg-anima"), T::Double, 0, true},
+          F{QStringLiteral("SbalzoDx-Alt-totale"), T::Double, 0, true},
+          F{QStringLiteral("SbalzoDx-Sporg-ala"), T::Double, 0, true},
+          F{QStringLiteral("SbalzoDx-Spess-ala"), T::Double, 0, true},
+          F{QStringLiteral("SbalzoDx-Carico"), T::Double, 0, true},
+          F{QStringLiteral("SbalzoDx-CaricoG2"), T::Double, 0, true},
+          F{QStringLiteral("SbalzoDx-CaricoQ"), T::Double, 0, true},
+          F{QStringLiteral("SbalzoDx-Punta"), T::Double, 0, true},
+          F{QStringLiteral("SbalzoDx-PuntaQ"), T::Double, 0, true}},
          true},
         {QStringLiteral("Campate"),
          {F{QStringLiteral("ID"), T::Counter}, F{QStringLiteral("ID_Cantiere"), T::Long},
@@ -55,6 +80,16 @@ std::vector<TableDef> makeTables()
           F{QStringLiteral("NumAppoggio"), T::Short}, F{QStringLiteral("Momento"), T::Double},
           F{QStringLiteral("PosX"), T::Double}, F{QStringLiteral("PosY"), T::Double}},
          false},
+        // Point ("P") and partial ("D") loads on the spans, G1, G2 or Q, at
+        // A (to B) metres from the span's left support.  ID_Campata is the
+        // key of the span they lie on; CampataN follows its number.
+        {QStringLiteral("Carichi"),
+         {F{QStringLiteral("ID"), T::Counter}, F{QStringLiteral("ID_Cantiere"), T::Long},
+          F{QStringLiteral("ID_Velbo"), T::Long}, F{QStringLiteral("CampataN"), T::Short},
+          F{QStringLiteral("Tipo"), T::Text, 1}, F{QStringLiteral("Categoria"), T::Text, 2},
+          F{QStringLiteral("Valore"), T::Double}, F{QStringLiteral("A"), T::Double}, F{QStringLiteral("B"), T::Double},
+          F{QStringLiteral("ID_Campata"), T::Long}},
+         true, true},
     };
 }
 
@@ -119,8 +154,11 @@ QStringList missingFields(sqlite3 *db)
     QStringList missing;
     for (const TableDef &t : tables()) {
         const QStringList present = presentColumns(db, t);
-        if (present.isEmpty())
-            continue; // no such table: not a question of upgrading
+        if (present.isEmpty()) {
+            if (t.appended)
+                missing << t.name; // a whole table of a later version
+            continue;              // no such table: not a question of upgrading
+        }
         for (const FieldDef &f : t.fields)
             if (f.appended && !present.contains(f.name.toLower()))
                 missing << t.name + u'.' + f.name;
@@ -131,6 +169,8 @@ QStringList missingFields(sqlite3 *db)
 bool hasFirstFields(sqlite3 *db)
 {
     for (const TableDef &t : tables()) {
+        if (t.appended)
+            continue;
         const QStringList present = presentColumns(db, t);
         for (const FieldDef &f : t.fields)
             if (!f.appended && !present.contains(f.name.toLower()))
@@ -166,6 +206,9 @@ void create(sqlite3 *db)
         "CREATE INDEX IF NOT EXISTS \"Campate_ID_Cantiere\" ON \"Campate\" (\"ID_Cantiere\");\n"
         "CREATE INDEX IF NOT EXISTS \"Appoggio_ID_Velbo\" ON \"Appoggio\" (\"ID_Velbo\", \"NumAppoggio\");\n"
         "CREATE INDEX IF NOT EXISTS \"Appoggio_ID_Cantiere\" ON \"Appoggio\" (\"ID_Cantiere\");\n"
+        "CREATE INDEX IF NOT EXISTS \"Carichi_ID_Velbo\" ON \"Carichi\" (\"ID_Velbo\", \"CampataN\");\n"
+        "CREATE INDEX IF NOT EXISTS \"Carichi_ID_Campata\" ON \"Carichi\" (\"ID_Campata\");\n"
+        "CREATE INDEX IF NOT EXISTS \"Carichi_ID_Cantiere\" ON \"Carichi\" (\"ID_Cantiere\");\n"
         "RELEASE schema_upgrade;\n");
     try {
         sqlite::exec(db, sql);

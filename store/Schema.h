@@ -1,4 +1,5 @@
-// The four tables of the data file and their fields, in table order.
+// The tables of the data file and their fields, in table order: the four
+// of the first files, then Carichi (loads on part of a span).
 //
 // Field names are kept exactly, hyphens and the lower-case x2 included, and
 // are always quoted when they reach SQL.  Cantiere, Velbo and Campate have a
@@ -32,6 +33,7 @@ struct TableDef
     QString name;
     std::vector<FieldDef> fields;
     bool hasCounter = false;
+    bool appended = false; // a table added after the first files were written
 
     int fieldIndex(QStringView field) const; // -1 when unknown (case-insensitive)
     QString quotedName() const;
@@ -45,7 +47,7 @@ const TableDef &table(QStringView name);     // throws Error when unknown
 
 QString quoted(QStringView identifier);
 
-// Creates whatever is missing of the four tables and their indexes, and
+// Creates whatever is missing of the tables and their indexes, and
 // upgrades an older file in place: the fields it lacks are appended to its
 // tables, every record kept (a new field reads empty).  All of it in one
 // transaction.
@@ -55,7 +57,7 @@ void create(sqlite3 *db);
 // date.  For readers that cannot upgrade (a file opened read-only).
 QStringList missingFields(sqlite3 *db);
 
-// True when `db` has the four tables with every field but the appended ones:
+// True when `db` has the four first tables with every field but the appended ones:
 // a data file of this program, up to date or older.
 bool hasFirstFields(sqlite3 *db);
 

@@ -246,11 +246,16 @@ TEST(DatabaseOpen, AnOlderFileIsUpgradedInPlaceKeepingEveryRecord)
     // Read-only, the file is left alone and what it lacks is named.
     {
         auto db = Database::open(path, Database::Mode::ReadOnly);
-        EXPECT_EQ(schema::missingFields(db->handle()),
-                  (QStringList{QStringLiteral("Velbo.GammaG1"), QStringLiteral("Velbo.GammaG1Fav"),
-                               QStringLiteral("Velbo.GammaG2"), QStringLiteral("Velbo.GammaG2Fav"),
-                               QStringLiteral("Velbo.GammaQ"), QStringLiteral("Velbo.GammaQFav"),
-                               QStringLiteral("Campate.CaricoG2"), QStringLiteral("Campate.CaricoQ")}));
+        QStringList missing{QStringLiteral("Velbo.GammaG1"), QStringLiteral("Velbo.GammaG1Fav"),
+                            QStringLiteral("Velbo.GammaG2"), QStringLiteral("Velbo.GammaG2Fav"),
+                            QStringLiteral("Velbo.GammaQ"), QStringLiteral("Velbo.GammaQFav"),
+                            QStringLiteral("Velbo.VincoloSx"), QStringLiteral("Velbo.VincoloDx")};
+        for (const char *side : {"Sx", "Dx"})
+            for (const char *field : {"", "-Larg-anima", "-Alt-totale", "-Sporg-ala", "-Spess-ala", "-Carico",
+                                      "-CaricoG2", "-CaricoQ", "-Punta", "-PuntaQ"})
+                missing << QStringLiteral("Velbo.Sbalzo%1%2").arg(QLatin1StringView(side), QLatin1StringView(field));
+        missing << QStringLiteral("Campate.CaricoG2") << QStringLiteral("Campate.CaricoQ") << QStringLiteral("Carichi");
+        EXPECT_EQ(schema::missingFields(db->handle()), missing);
     }
     for (int pass = 0; pass < 2; ++pass) { // the second open finds nothing to do
         auto db = Database::open(path);

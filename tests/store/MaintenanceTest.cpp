@@ -361,7 +361,7 @@ TEST_F(MaintenanceTest, RepairSaysWhatItKeptAndNeverOverwritesAnEarlierDamagedCo
         const QString text = maintenance::describe(result);
         EXPECT_TRUE(text.startsWith(QStringLiteral("Riparazione completata."))) << qPrintable(text);
         EXPECT_TRUE(text.contains(expectedCopy)) << qPrintable(text);
-        ASSERT_EQ(result.keptPerTable.size(), 4u);
+        ASSERT_EQ(result.keptPerTable.size(), 5u); // the loads on spans too
         for (const auto &[table, count] : result.keptPerTable)
             EXPECT_TRUE(text.contains(QStringLiteral("%1 %2").arg(table).arg(count))) << qPrintable(text);
         EXPECT_EQ(result.keptPerTable[2].first, u"Campate");

@@ -42,15 +42,20 @@ protected:
     std::unique_ptr<Database> db;
 };
 
-TEST_F(RecordSetTest, FreshFileHasTheFourTablesWithTheirFieldsInOrder)
+TEST_F(RecordSetTest, FreshFileHasTheTablesWithTheirFieldsInOrder)
 {
     const std::pair<const char *, const char *> expected[] = {
         {"Cantiere", "ID,Descrizione"},
         {"Velbo", "ID,ID_Cantiere,Descrizione,ModElast,SistemaMis,"
-                  "GammaG1,GammaG1Fav,GammaG2,GammaG2Fav,GammaQ,GammaQFav"},
+                  "GammaG1,GammaG1Fav,GammaG2,GammaG2Fav,GammaQ,GammaQFav,VincoloSx,VincoloDx,"
+                  "SbalzoSx,SbalzoSx-Larg-anima,SbalzoSx-Alt-totale,SbalzoSx-Sporg-ala,SbalzoSx-Spess-ala,"
+                  "SbalzoSx-Carico,SbalzoSx-CaricoG2,SbalzoSx-CaricoQ,SbalzoSx-Punta,SbalzoSx-PuntaQ,"
+                  "SbalzoDx,SbalzoDx-Larg-anima,SbalzoDx-Alt-totale,SbalzoDx-Sporg-ala,SbalzoDx-Spess-ala,"
+                  "SbalzoDx-Carico,SbalzoDx-CaricoG2,SbalzoDx-CaricoQ,SbalzoDx-Punta,SbalzoDx-PuntaQ"},
         {"Campate", "ID,ID_Cantiere,ID_Velbo,CampataN,Luce,Larg-anima,Alt-totale,Sporg-ala,Spess-ala,Carico,X1,x2,"
                     "CaricoG2,CaricoQ"},
         {"Appoggio", "ID_Cantiere,ID_Velbo,NumAppoggio,Momento,PosX,PosY"},
+        {"Carichi", "ID,ID_Cantiere,ID_Velbo,CampataN,Tipo,Categoria,Valore,A,B,ID_Campata"},
     };
     for (const auto &[table, fields] : expected) {
         sqlite::Statement s(db->handle(), QStringLiteral("SELECT name FROM pragma_table_info(?1) ORDER BY cid"));
