@@ -75,6 +75,7 @@ bool StreamedFile::start(QString *error)
         m_file = std::make_unique<QSaveFile>(m_path);
     m_error.clear();
     m_gathered.clear();
+    m_gathered.reserve(BlockSize);
     // Unbuffered: a buffered write that falls short would only fail when the
     // buffer is flushed by commit(), which does not report it, and a cut
     // file would take the place of the whole one.  Gathering is ours.
@@ -117,7 +118,7 @@ bool StreamedFile::flushGathered()
     if (m_gathered.isEmpty())
         return true;
     const bool ok = writeAll(*m_file, m_gathered);
-    m_gathered.clear();
+    m_gathered.resize(0); // keeps its room for the next block
     if (!ok)
         fail();
     return ok;
