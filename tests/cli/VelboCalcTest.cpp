@@ -189,7 +189,8 @@ TEST(VelboCalc, HelpDocumentsTheOptionsAndTheInput)
                              "\"supportMoments\"", "\"effectiveModulus\"", "standard input", "Stato di uscita",
                              "\"loadG2\"", "\"loadQ\"", "\"factors\"", "\"reactions\"", "\"maxMoment\"",
                              "\"maxDeflection\"", "\"envelope\"", "\"uls\"", "\"sls\"", "\"reactionsMax\"",
-                             "\"momentMin\"", "\"shearMax\"", "\"minMoment\"", "SLE rara", "mm"})
+                             "\"momentMin\"", "\"shearMax\"", "\"minMoment\"", "SLE rara", "mm",
+                             "--progress", "pagina n di N"})
         EXPECT_TRUE(run.out.contains(text)) << text;
 }
 
