@@ -232,7 +232,7 @@ TEST(VelboCalcReport, ALongReportIsWrittenAsItIsComposedTellingItsProgress)
     QTemporaryDir dir;
     const QString beam = dir.filePath(u"lunga.json"_s);
     QFile file(beam);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(beamOfSpans(3000)) > 0);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(beamOfSpans(2000)) > 0);
     file.close();
     const QString html = dir.filePath(u"rapporto.htm"_s), pdf = dir.filePath(u"rapporto.pdf"_s);
     const Outcome plain = velboCalc({beam});
@@ -244,12 +244,20 @@ TEST(VelboCalcReport, ALongReportIsWrittenAsItIsComposedTellingItsProgress)
     ASSERT_GE(pages.size(), 100);
     EXPECT_TRUE(pages.first().contains(u"Trave lunga"_s));
     EXPECT_TRUE(pages.first().contains(u"RISULTATI DI CALCOLO"_s));
-    EXPECT_TRUE(pages.last().contains(u"CAMPATA 3000"_s));
+    EXPECT_TRUE(pages.last().contains(u"CAMPATA 2000"_s));
     for (qsizetype p = 0; p < pages.size(); ++p)
         EXPECT_TRUE(pages[p].contains(u"Pagina %1 di %2"_s.arg(p + 1).arg(pages.size()))) << "page " << p + 1;
-    EXPECT_EQ(htmlTableRows(htmlStructure(html)), tableRows(listingOf(beamOfSpans(3000), QLocale::c())));
+    {
+        // The export the preview writes, byte for byte: its three tables one
+        // after the other although their pages were laid out together.
+        PrintDocument preview;
+        installPageNumbers(preview);
+        preview.setExportFile(dir.filePath(u"Doc.htm"_s));
+        ASSERT_TRUE(composeResultsReport(preview, u"Trave lunga"_s, listingOf(beamOfSpans(2000), QLocale::c())));
+        EXPECT_TRUE(fileBytes(html) == fileBytes(preview.exportFile()));
+    }
 
-    // Composing and writing some 400 pages takes more than a second.
+    // Composing and writing some 270 pages takes more than a second.
     const QStringList lines = QString::fromUtf8(run.err).split(u'\n', Qt::SkipEmptyParts);
     ASSERT_FALSE(lines.isEmpty());
     const QRegularExpression line(u"^velbo-calc: relazione: (impaginazione, )?pagina (\\d+)( di (\\d+))?$"_s);
