@@ -144,9 +144,15 @@ void ResultsListing::fill(const BeamModel &beam, const BeamResults &results, con
 
 QString ResultsListing::plainText() const
 {
-    QString out;
+    QString text;
+    writePlainText([&text](const QString &line) { text += line; });
+    return text;
+}
+
+void ResultsListing::writePlainText(const std::function<void(const QString &)> &out) const
+{
     for (const QString &line : m_list)
-        out += line + u'\n';
+        out(line + u'\n');
 
     for (int g = 1; g <= 5; ++g) {
         const TextGrid &table = grid(g);
@@ -173,19 +179,18 @@ QString ResultsListing::plainText() const
         }
 
         if (g > 1)
-            out += u'\n';
-        out += gridTitle(g) + u'\n';
+            out(u"\n"_s);
+        out(gridTitle(g) + u'\n');
         for (int row = header ? 0 : 1; row < table.rows(); ++row) {
             const QString kind = marker(row);
             if (kind == SpanTitleMarker)
-                out += table.text(row, 0) + u'\n';
+                out(table.text(row, 0) + u'\n');
             else if (kind == SeparatorMarker)
-                out += u'\n';
+                out(u"\n"_s);
             else
-                out += alignedRow(cellsOf(row), widths) + u'\n';
+                out(alignedRow(cellsOf(row), widths) + u'\n');
         }
     }
-    return out;
 }
 
 } // namespace velbo

@@ -20,6 +20,8 @@
 #include <QLocale>
 #include <QStringList>
 
+#include <functional>
+
 namespace velbo {
 
 class ResultsListing
@@ -66,6 +68,9 @@ public:
     // The list, then each grid under its title with its columns aligned (the
     // marker column left out), one line each, ending in a newline.
     QString plainText() const;
+    // The same text handed to `out` a line at a time, for a listing too long
+    // to hold twice.
+    void writePlainText(const std::function<void(const QString &line)> &out) const;
 
 private:
     QStringList m_list;

@@ -4,75 +4,179 @@
 
 namespace velbo {
 
+namespace {
+
+// A cell's length that does not fit in one character: this mark, then the
+// length in two.
+constexpr char16_t LongCell = 0xFFFF;
+
+} // namespace
+
 TextGrid::TextGrid(int cols)
     : m_cols(std::max(cols, 0))
 {
     m_widths.fill(-1, m_cols);
-    m_rows.append(emptyRow());
+    appendEncoded({});
 }
 
-TextGrid::Row TextGrid::emptyRow() const
+void TextGrid::appendCell(QString &to, QStringView text)
 {
-    Row row;
-    row.cells.resize(m_cols);
-    return row;
+    const qsizetype n = text.size();
+    if (n < LongCell) {
+        to += QChar(char16_t(n));
+    } else {
+        to += QChar(LongCell);
+        to += QChar(char16_t(quint32(n) >> 16));
+        to += QChar(char16_t(quint32(n) & 0xFFFF));
+    }
+    to += text;
+}
+
+qsizetype TextGrid::readCell(qsizetype at, QStringView *text) const
+{
+    const QChar *data = m_buffer.constData();
+    qsizetype n = data[at].unicode();
+    ++at;
+    if (n == LongCell) {
+        n = (qsizetype(data[at].unicode()) << 16) | data[at + 1].unicode();
+        at += 2;
+    }
+    if (text)
+        *text = QStringView(data + at, n);
+    return at + n;
+}
+
+QStringList TextGrid::cellsOf(int row) const
+{
+    QStringList cells;
+    cells.reserve(m_cols);
+    qsizetype at = m_rows[size_t(row)];
+    for (int c = 0; c < m_cols; ++c) {
+        QStringView text;
+        at = readCell(at, &text);
+        cells << text.toString();
+    }
+    return cells;
+}
+
+void TextGrid::appendEncoded(const QStringList &cells)
+{
+    m_rows.push_back(m_buffer.size());
+    for (int c = 0; c < m_cols; ++c)
+        appendCell(m_buffer, c < cells.size() ? QStringView(cells[c]) : QStringView());
+}
+
+void TextGrid::rewriteRow(int row, const QStringList &cells)
+{
+    const qsizetype start = m_rows[size_t(row)];
+    qsizetype end = start;
+    for (int c = 0; c < m_cols; ++c)
+        end = readCell(end);
+    m_waste += end - start;
+    m_rows[size_t(row)] = m_buffer.size();
+    for (int c = 0; c < m_cols; ++c)
+        appendCell(m_buffer, c < cells.size() ? QStringView(cells[c]) : QStringView());
+    if (m_waste > 4096 && m_waste > m_buffer.size() / 2)
+        pack();
+}
+
+void TextGrid::pack()
+{
+    QString packed;
+    packed.reserve(std::max<qsizetype>(0, m_buffer.size() - m_waste));
+    for (qsizetype &start : m_rows) {
+        qsizetype end = start;
+        for (int c = 0; c < m_cols; ++c)
+            end = readCell(end);
+        const qsizetype moved = packed.size();
+        packed += QStringView(m_buffer).sliced(start, end - start);
+        start = moved;
+    }
+    m_buffer = std::move(packed);
+    m_waste = 0;
 }
 
 void TextGrid::setRows(int n)
 {
     n = std::max(n, 0);
     if (n < rows()) {
-        m_rows.resize(n);
+        if (n == 0) {
+            m_buffer.clear();
+            m_waste = 0;
+        } else {
+            // The rows dropped are waste like rows written anew.
+            const qsizetype kept = *std::max_element(m_rows.begin(), m_rows.begin() + n);
+            qsizetype end = kept;
+            for (int c = 0; c < m_cols; ++c)
+                end = readCell(end);
+            m_waste += m_buffer.size() - end;
+            m_buffer.truncate(end);
+        }
+        m_rows.resize(size_t(n));
+        for (auto it = m_colors.begin(); it != m_colors.end();)
+            it = it.key() >= n ? m_colors.erase(it) : std::next(it);
+        if (m_waste > m_buffer.size() / 2)
+            pack();
         return;
     }
-    m_rows.reserve(n);
+    m_rows.reserve(size_t(n));
     while (rows() < n)
-        m_rows.append(emptyRow());
+        appendEncoded({});
 }
 
 void TextGrid::setCols(int n)
 {
     n = std::max(n, 0);
+    std::vector<QStringList> all;
+    all.reserve(m_rows.size());
+    for (int r = 0; r < rows(); ++r)
+        all.push_back(cellsOf(r));
     m_cols = n;
     m_widths.resize(n, -1);
-    for (Row &row : m_rows) {
-        row.cells.resize(n);
-        if (!row.colors.isEmpty())
-            row.colors.resize(n);
-    }
+    m_buffer.clear();
+    m_rows.clear();
+    m_waste = 0;
+    for (const QStringList &cells : all)
+        appendEncoded(cells);
+    for (QList<QColor> &colors : m_colors)
+        colors.resize(n);
 }
 
 QString TextGrid::text(int row, int col) const
 {
-    return contains(row, col) ? m_rows[row].cells[col] : QString();
+    if (!contains(row, col))
+        return {};
+    qsizetype at = m_rows[size_t(row)];
+    for (int c = 0; c < col; ++c)
+        at = readCell(at);
+    QStringView text;
+    readCell(at, &text);
+    return text.toString();
 }
 
 void TextGrid::setText(int row, int col, const QString &text)
 {
-    if (contains(row, col))
-        m_rows[row].cells[col] = text;
+    if (!contains(row, col))
+        return;
+    QStringList cells = cellsOf(row);
+    if (cells[col] == text)
+        return;
+    cells[col] = text;
+    rewriteRow(row, cells);
 }
 
 void TextGrid::appendRow(QStringView tabSeparated)
 {
-    Row row = emptyRow();
-    int col = 0;
+    QStringList cells;
     for (QStringView part : tabSeparated.tokenize(u'\t')) {
-        if (col >= m_cols)
+        if (cells.size() >= m_cols)
             break;
-        row.cells[col++] = part.toString();
+        cells << part.toString();
     }
-    m_rows.append(std::move(row));
+    appendEncoded(cells);
 }
 
-void TextGrid::appendRow(const QStringList &cells)
-{
-    Row row = emptyRow();
-    const int n = std::min(int(cells.size()), m_cols);
-    for (int col = 0; col < n; ++col)
-        row.cells[col] = cells[col];
-    m_rows.append(std::move(row));
-}
+void TextGrid::appendRow(const QStringList &cells) { appendEncoded(cells); }
 
 int TextGrid::colWidth(int col) const
 {
@@ -87,19 +191,20 @@ void TextGrid::setColWidth(int col, int twips)
 
 QColor TextGrid::color(int row, int col) const
 {
-    if (!contains(row, col) || m_rows[row].colors.isEmpty())
+    if (!contains(row, col))
         return {};
-    return m_rows[row].colors[col];
+    const auto it = m_colors.constFind(row);
+    return it == m_colors.constEnd() ? QColor() : it->at(col);
 }
 
 void TextGrid::setColor(int row, int col, const QColor &color)
 {
     if (!contains(row, col))
         return;
-    Row &r = m_rows[row];
-    if (r.colors.isEmpty())
-        r.colors.resize(m_cols);
-    r.colors[col] = color;
+    QList<QColor> &colors = m_colors[row];
+    if (colors.isEmpty())
+        colors.resize(m_cols);
+    colors[col] = color;
 }
 
 QString alignedRow(const QStringList &cells, const QList<qsizetype> &widths)

@@ -6,13 +6,20 @@
 // texts the grid keeps a width in twips per column and a colour per cell (an
 // invalid QColor when none).  Cells hold exactly the text written into them:
 // nothing here knows about numbers.
+//
+// The results of a beam of 100,000 spans fill millions of cells: they are
+// kept packed, every row's texts one after another in one buffer, so that a
+// cell costs its characters and little more.
 #pragma once
 
 #include <QColor>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+
+#include <vector>
 
 namespace velbo {
 
@@ -51,19 +58,27 @@ public:
     void setColor(int row, int col, const QColor &color);
 
 private:
-    struct Row
-    {
-        QStringList cells;
-        QList<QColor> colors; // empty until a colour is set in the row
-    };
-
     bool contains(int row, int col) const
     {
         return row >= 0 && row < rows() && col >= 0 && col < m_cols;
     }
-    Row emptyRow() const;
+    // A row is its cells in order, each its length (one character, or a
+    // mark and two characters for a text of 65,535 characters or more) and
+    // then its characters.
+    static void appendCell(QString &to, QStringView text);
+    // Where the cell after the one at `at` begins; its text into *text.
+    qsizetype readCell(qsizetype at, QStringView *text = nullptr) const;
+    QStringList cellsOf(int row) const;
+    void appendEncoded(const QStringList &cells);
+    // Puts a row written anew at the end of the buffer, the old one left
+    // as waste until there is enough of it to pack the buffer again.
+    void rewriteRow(int row, const QStringList &cells);
+    void pack();
 
-    QList<Row> m_rows;
+    QString m_buffer;                // every row, one after another
+    std::vector<qsizetype> m_rows;   // where each row starts in m_buffer
+    qsizetype m_waste = 0;           // characters of rows written anew
+    QHash<int, QList<QColor>> m_colors; // rows with a colour set
     QList<int> m_widths;
     int m_cols = 0;
 };

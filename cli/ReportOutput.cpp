@@ -4,11 +4,14 @@
 #include "report/PageNumbers.h"
 #include "report/PrintDocument.h"
 #include "report/ResultsReport.h"
+#include "report/StreamedReport.h"
 #include "report/WholeFile.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <cstdio>
 #include <functional>
 
 #include <sys/stat.h>
@@ -61,15 +64,38 @@ bool sameFile(const QString &a, const QString &b)
     throw Error(u"impossibile scrivere il file \"%1\": %2"_s.arg(QDir::toNativeSeparators(path), reason));
 }
 
-// Runs a whole-or-nothing writer; its failure is told in the user's words.
-void writeOrFail(const QString &path, const std::function<bool(QString *)> &write)
+// Lines on standard error, one a step, for a report that takes more than a
+// second: "velbo-calc: relazione: impaginazione, pagina 120" while pages are
+// counted, "velbo-calc: relazione: pagina 120 di 4000" while they are
+// written ("pagina 120" alone for the HTML alone, not counted first).
+// Quick reports print none.
+class ProgressLines
 {
-    QString error;
-    if (!write(&error)) {
-        const QString reason = obstacle(path);
-        cannotWrite(path, reason.isEmpty() ? u"scrittura non riuscita"_s : reason);
+public:
+    ProgressLines() { m_clock.start(); }
+
+    void tell(int page, int pages, bool counting)
+    {
+        const qint64 now = m_clock.elapsed();
+        if (now < FirstLine || (m_told >= 0 && now - m_told < Pace))
+            return;
+        m_told = now;
+        QString line = counting ? u"velbo-calc: relazione: impaginazione, pagina %1"_s.arg(page)
+                                : u"velbo-calc: relazione: pagina %1"_s.arg(page);
+        if (pages > 0)
+            line += u" di %1"_s.arg(pages);
+        line += u'\n';
+        const QByteArray bytes = line.toUtf8();
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+        std::fflush(stderr);
     }
-}
+
+private:
+    static constexpr qint64 FirstLine = 1000; // ms
+    static constexpr qint64 Pace = 500;       // ms between lines
+    QElapsedTimer m_clock;
+    qint64 m_told = -1;
+};
 
 } // namespace
 
@@ -90,16 +116,18 @@ void writeReportFiles(const std::function<void(PrintDocument &)> &compose, const
         if (const QString reason = path.isEmpty() ? QString() : obstacle(path); !reason.isEmpty())
             cannotWrite(path, reason);
 
-    // Composed without an export file: the export's text is written here.
+    // Composed without an export file: the export's text is written here,
+    // as the pages are.
     PrintDocument document;
     installPageNumbers(document);
-    compose(document);
-    if (!files.html.isEmpty())
-        writeOrFail(files.html, [&](QString *error) {
-            return writeWholeFile(files.html, document.html().toUtf8(), error);
-        });
-    if (!files.pdf.isEmpty())
-        writeOrFail(files.pdf, [&](QString *error) { return document.writePdf(files.pdf, error); });
+    StreamedReport report(files.html, files.pdf);
+    ProgressLines lines;
+    if (files.progress)
+        report.setProgress([&lines](int page, int pages, bool counting) { lines.tell(page, pages, counting); });
+    if (!report.write(document, compose)) {
+        const QString reason = obstacle(report.failedFile());
+        cannotWrite(report.failedFile(), reason.isEmpty() ? u"scrittura non riuscita"_s : reason);
+    }
 }
 
 } // namespace velbo

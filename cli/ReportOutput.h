@@ -1,5 +1,7 @@
 // The results report of velbo-calc written to files: the HTML export and the
-// PDF, composed as the preview composes them, with "Pagina n" on every page.
+// PDF, composed as the preview composes them, with "Pagina n di N" on every
+// page, written as they are composed so that a beam of any length takes the
+// same memory.
 #pragma once
 
 #include <QString>
@@ -15,16 +17,20 @@ struct ReportFiles
 {
     QString html; // empty: no HTML
     QString pdf;  // empty: no PDF
+    // Lines on standard error telling how far the report has got, once it
+    // has taken more than a second.
+    bool progress = false;
     bool any() const { return !html.isEmpty() || !pdf.isEmpty(); }
 };
 
 // Composes the report of `listing` under `title` and writes the files asked
-// for, the HTML first.  Each regular file is either wholly written or left as
-// it was; a FIFO or a device is written in place, never replaced.  Throws
-// Error naming a file that cannot be written and why: before writing either
-// when the obstacle can be seen beforehand (both naming one file, a folder, a
-// missing folder, no permission), otherwise when its write fails, the file
-// written before it staying.  Needs a QGuiApplication (fonts).
+// for, the HTML put in place first.  Each regular file is either wholly
+// written or left as it was; a FIFO or a device is written in place, never
+// replaced.  Throws Error naming a file that cannot be written and why:
+// before writing either when the obstacle can be seen beforehand (both
+// naming one file, a folder, a missing folder, no permission), otherwise
+// when its write fails, the HTML staying when only the PDF failed.  Needs a
+// QGuiApplication (fonts).
 void writeReportFiles(const QString &title, const ResultsListing &listing, const ReportFiles &files);
 // The same for any document: `compose` builds it (with page numbers).
 void writeReportFiles(const std::function<void(PrintDocument &)> &compose, const ReportFiles &files);

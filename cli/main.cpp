@@ -41,9 +41,9 @@ namespace {
 
 constexpr int BadInput = 2;
 
-const char16_t *const Help = uR"(Uso: velbo-calc [--json] [--html RAPPORTO.htm] [--pdf RAPPORTO.pdf] FILE
-     velbo-calc [--json] [--html RAPPORTO.htm] [--pdf RAPPORTO.pdf] [--db DATI] --beam ID
-     velbo-calc [--json] [--html RAPPORTO.htm] [--pdf RAPPORTO.pdf] [--db DATI] --site ID
+const char16_t *const Help = uR"(Uso: velbo-calc [--json] [--html RAPPORTO.htm] [--pdf RAPPORTO.pdf] [--progress] FILE
+     velbo-calc [--json] [--html RAPPORTO.htm] [--pdf RAPPORTO.pdf] [--progress] [--db DATI] --beam ID
+     velbo-calc [--json] [--html RAPPORTO.htm] [--pdf RAPPORTO.pdf] [--progress] [--db DATI] --site ID
      velbo-calc --help | --version
 
 Calcola una trave continua e ne stampa i risultati; a richiesta ne scrive
@@ -69,8 +69,14 @@ anche il rapporto di stampa dei risultati in HTML e in PDF.
               esporta l'anteprima (Doc.htm): ogni valore in una cella propria
   --pdf RAPPORTO
               scrive in RAPPORTO il rapporto dei risultati in PDF, su fogli A4
-              con "Pagina n" in alto a destra di ogni pagina, come lo stampa
-              l'anteprima
+              con "Pagina n di N" in alto a destra di ogni pagina, come lo
+              stampa l'anteprima
+  --progress  se il rapporto richiede più di un secondo, ne dice
+              l'avanzamento sullo standard error, una riga ogni mezzo
+              secondo circa: "velbo-calc: relazione: impaginazione, pagina n"
+              mentre conta le pagine (per il PDF), poi "velbo-calc:
+              relazione: pagina n di N" (solo "pagina n" per il solo HTML)
+              mentre scrive; lo standard output non cambia
   --help      mostra questo aiuto
   --version   mostra la versione del programma
 
@@ -188,7 +194,10 @@ speciale (una FIFO, un dispositivo, /dev/stdout) è scritto così com'è, senza
 sostituirlo.  --html e --pdf devono indicare due file diversi.  Un file che
 non si può scrivere (una cartella, una cartella inesistente, scrittura non
 permessa) ferma tutto prima che si scriva l'altro; se invece la scrittura
-stessa non riesce, l'HTML, scritto per primo, resta.
+stessa non riesce, un HTML non riuscito non lascia nessuno dei due file,
+un PDF non riuscito lascia l'HTML, messo al suo posto per primo.  I file
+sono scritti man mano che il rapporto è composto: una trave lunga non ne
+tiene in memoria che la pagina in corso.
 
 Stato di uscita: 0 se il calcolo è eseguito (gli avvisi, come una luce nulla
 o negativa, vanno sullo standard error); 2 se l'ingresso non è valido (file
@@ -262,6 +271,8 @@ Options parse(const QStringList &args)
             options.version = true;
         } else if (arg == u"--json") {
             options.json = true;
+        } else if (arg == u"--progress") {
+            options.report.progress = true;
         } else if (valueOf(i, u"--db", options.dataFile)) {
             dataFileGiven = true;
         } else if (valueOf(i, u"--beam", options.beam)) {
@@ -440,7 +451,17 @@ int run(const Options &options)
         });
         std::fflush(stdout);
     } else {
-        writeTo(stdout, listing.plainText().toUtf8());
+        // A piece at a time too: a long beam's listing runs to tens of
+        // megabytes.
+        QByteArray piece;
+        listing.writePlainText([&piece](const QString &line) {
+            piece += line.toUtf8();
+            if (piece.size() >= (1 << 16)) {
+                std::fwrite(piece.constData(), 1, size_t(piece.size()), stdout);
+                piece.clear();
+            }
+        });
+        writeTo(stdout, piece);
     }
     for (const QString &warning : results.warnings)
         complain(u"attenzione: "_s + warning);

@@ -10,6 +10,11 @@ namespace velbo {
 
 namespace {
 
+const QString Head = u"<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"
+                     u"<title>Velbo</title>\n</head>\n<body>\n"_s;
+const QString Tail = u"</body>\n</html>\n"_s;
+const QString TableEnd = u"</table>\n"_s;
+
 // Twips to CSS pixels (96 to the inch).
 int px(int twips) { return (twips + 7) / 15; }
 
@@ -47,74 +52,131 @@ QString pngDataUri(const QImage &image)
     return u"data:image/png;base64,"_s + QString::fromLatin1(png.toBase64());
 }
 
+// About this many characters go out at once when kept items are written.
+constexpr qsizetype Piece = 1 << 18;
+
 } // namespace
 
-void HtmlExport::clear() { m_items.clear(); }
+void HtmlExport::clear()
+{
+    m_items.clear();
+    m_streamInTable = false;
+    if (m_sink)
+        m_sink(Head.toUtf8());
+}
+
+void HtmlExport::finish()
+{
+    if (!m_sink)
+        return;
+    QString out;
+    if (m_streamInTable)
+        out += TableEnd;
+    m_streamInTable = false;
+    out += Tail;
+    m_sink(out.toUtf8());
+}
+
+void HtmlExport::add(Item &&item)
+{
+    if (!m_sink) {
+        m_items.push_back(std::move(item));
+        return;
+    }
+    QString out;
+    render(item, m_streamInTable, out);
+    m_sink(out.toUtf8());
+}
 
 void HtmlExport::addParagraph(const QString &text, const TextStyle &style)
 {
-    m_items.push_back({Item::Paragraph, text, style, {}, {}, {}});
+    add({Item::Paragraph, text, style, {}, {}, {}});
 }
 
 void HtmlExport::addRow(const QList<TableCell> &cells, const TextStyle &style)
 {
-    m_items.push_back({Item::Row, {}, style, cells, {}, {}});
+    add({Item::Row, {}, style, cells, {}, {}});
 }
 
 void HtmlExport::addPicture(const QImage &image, QSize sizeTwips)
 {
-    m_items.push_back({Item::Picture, {}, {}, {}, image, sizeTwips});
+    add({Item::Picture, {}, {}, {}, image, sizeTwips});
+}
+
+QString HtmlExport::text(const QString &raw) const
+{
+    if (m_resolve && m_hasMark && m_hasMark(raw))
+        return m_resolve(raw);
+    return raw;
+}
+
+void HtmlExport::render(const Item &item, bool &inTable, QString &out) const
+{
+    if (inTable && item.kind != Item::Row) {
+        out += TableEnd;
+        inTable = false;
+    }
+    switch (item.kind) {
+    case Item::Paragraph:
+        // Lines of the listing line their columns up with blanks: keep them.
+        out += u"<p style=\"margin:0;white-space:pre;"_s + styleAttribute(item.style) + u"\">"_s;
+        out += item.text.isEmpty() ? u"&nbsp;"_s : text(item.text).toHtmlEscaped();
+        out += u"</p>\n"_s;
+        break;
+    case Item::Row:
+        if (!inTable) {
+            out += u"<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\" "
+                   u"style=\"border-collapse:collapse\">\n"_s;
+            inTable = true;
+        }
+        out += u"<tr style=\""_s + styleAttribute(item.style) + u"\">"_s;
+        for (const TableCell &cell : item.cells) {
+            out += u"<td align=\""_s + alignName(cell.column.alignment) + u"\" width=\""_s
+                   + QString::number(px(cell.column.width)) + u"\">"_s
+                   + text(cell.text).toHtmlEscaped() + u"</td>"_s;
+        }
+        out += u"</tr>\n"_s;
+        break;
+    case Item::Picture:
+        out += u"<div><img src=\""_s + pngDataUri(item.image) + u"\" width=\""_s
+               + QString::number(px(item.size.width())) + u"\" height=\""_s
+               + QString::number(px(item.size.height())) + u"\" alt=\"\"></div>\n"_s;
+        break;
+    }
+}
+
+void HtmlExport::writeKept(const std::function<void(const QString &)> &out, qsizetype piece) const
+{
+    QString chunk = Head;
+    bool inTable = false;
+    for (const Item &item : m_items) {
+        render(item, inTable, chunk);
+        if (chunk.size() >= piece) {
+            out(chunk);
+            chunk.clear();
+        }
+    }
+    if (inTable)
+        chunk += TableEnd;
+    chunk += Tail;
+    out(chunk);
 }
 
 QString HtmlExport::html() const
 {
-    QString out;
-    out.reserve(int(m_items.size()) * 200 + 256);
-    out += u"<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"
-           u"<title>Velbo</title>\n</head>\n<body>\n"_s;
-    bool inTable = false;
-    for (const Item &item : m_items) {
-        if (inTable && item.kind != Item::Row) {
-            out += u"</table>\n"_s;
-            inTable = false;
-        }
-        switch (item.kind) {
-        case Item::Paragraph:
-            // Lines of the listing line their columns up with blanks: keep them.
-            out += u"<p style=\"margin:0;white-space:pre;"_s + styleAttribute(item.style) + u"\">"_s;
-            out += item.text.isEmpty() ? u"&nbsp;"_s : item.text.toHtmlEscaped();
-            out += u"</p>\n"_s;
-            break;
-        case Item::Row:
-            if (!inTable) {
-                out += u"<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\" "
-                       u"style=\"border-collapse:collapse\">\n"_s;
-                inTable = true;
-            }
-            out += u"<tr style=\""_s + styleAttribute(item.style) + u"\">"_s;
-            for (const TableCell &cell : item.cells) {
-                out += u"<td align=\""_s + alignName(cell.column.alignment) + u"\" width=\""_s
-                       + QString::number(px(cell.column.width)) + u"\">"_s
-                       + cell.text.toHtmlEscaped() + u"</td>"_s;
-            }
-            out += u"</tr>\n"_s;
-            break;
-        case Item::Picture:
-            out += u"<div><img src=\""_s + pngDataUri(item.image) + u"\" width=\""_s
-                   + QString::number(px(item.size.width())) + u"\" height=\""_s
-                   + QString::number(px(item.size.height())) + u"\" alt=\"\"></div>\n"_s;
-            break;
-        }
-    }
-    if (inTable)
-        out += u"</table>\n"_s;
-    out += u"</body>\n</html>\n"_s;
-    return out;
+    QString all;
+    all.reserve(qsizetype(m_items.size()) * 200 + 256);
+    writeKept([&all](const QString &chunk) { all += chunk; }, Piece);
+    return all;
 }
 
 bool HtmlExport::write(const QString &path, QString *error) const
 {
-    return writeWholeFile(path, html().toUtf8(), error);
+    StreamedFile file(path);
+    if (!file.start(error))
+        return false;
+    writeKept([&file](const QString &chunk) { file.write(chunk.toUtf8()); }, Piece);
+    return file.commit(error);
 }
 
 } // namespace velbo

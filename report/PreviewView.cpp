@@ -8,11 +8,14 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProgressDialog>
 #include <QScrollBar>
 #include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
+
+using namespace Qt::StringLiterals;
 
 namespace velbo {
 
@@ -298,7 +301,26 @@ bool PreviewView::print(int first, int last)
     if (!m_document || m_document->pageCount() < 1 || !canPrint())
         return false;
     emit aboutToPrint(m_printer.get());
-    return m_document->render(*m_printer, first, last);
+    first = std::max(1, first);
+    last = std::min(m_document->pageCount(), last);
+    if (first > last)
+        return false;
+    // A long report takes a while on its way to the printer: said after a
+    // second, page by page.
+    QProgressDialog progress(u"Stampa della relazione..."_s, QString(), first - 1, last, this);
+    progress.setObjectName(u"progressStampa"_s);
+    progress.setWindowTitle(u"Velbo"_s);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(1000);
+    progress.setValue(first - 1);
+    PrintDocument::SheetPainter sheets(*m_document, *m_printer);
+    for (int page = first; page <= last; ++page) {
+        if (!sheets.paint(page))
+            return false;
+        progress.setLabelText(u"Stampa della relazione: pagina %1 di %2"_s.arg(page).arg(last));
+        progress.setValue(page);
+    }
+    return sheets.finish();
 }
 
 bool PreviewView::printDocument()

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollBar>
 
@@ -193,13 +194,34 @@ void PreviewWindow::connectDocument()
 {
     installPageNumbers(*m_document);
     m_document->setExportFile(paths::exportFile());
-    connect(m_document, &PrintDocument::pageEnded, this, [this] {
+    connect(m_document, &PrintDocument::documentStarted, this, &PreviewWindow::compositionStarted);
+    connect(m_document, &PrintDocument::pageEnded, this, [this](int page) {
         followDocument();
-        // A long report stays responsive while it is built.
+        if (m_progress)
+            m_progress->setLabelText(u"Composizione della relazione: pagina %1"_s.arg(page));
+        // A long report stays responsive while it is built, and its
+        // progress shows once it has taken a second.
         QCoreApplication::processEvents();
     });
-    connect(m_document, &PrintDocument::documentComplete, this, &PreviewWindow::followDocument);
+    connect(m_document, &PrintDocument::documentComplete, this, [this] {
+        followDocument();
+        if (m_progress)
+            m_progress->deleteLater();
+    });
     connect(m_document, &PrintDocument::cleared, this, &PreviewWindow::followDocument);
+}
+
+void PreviewWindow::compositionStarted()
+{
+    if (m_progress)
+        return;
+    // No cancel button: a report is never left half composed.
+    m_progress = new QProgressDialog(u"Composizione della relazione..."_s, QString(), 0, 0, this);
+    m_progress->setObjectName(u"progressRelazione"_s);
+    m_progress->setWindowTitle(u"Velbo"_s);
+    m_progress->setWindowModality(Qt::ApplicationModal);
+    m_progress->setMinimumDuration(1000);
+    m_progress->setValue(0); // the second starts here
 }
 
 void PreviewWindow::fillLists()

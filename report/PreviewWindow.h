@@ -6,7 +6,7 @@
 // out again on the new paper), and opens the HTML export Doc.htm in the
 // spreadsheet, the word processor or the desktop's HTML viewer.  While any
 // document is built, every page gets "Pagina n" at the top right and the page
-// indicator follows.
+// indicator follows; one that takes more than a second shows its progress.
 //
 // Controls carry the names the rest of the program and the tests know them
 // by (cmdFirst, lblPage, List1, cmbZoomMode, Vp, scrlPage ...); each command
@@ -16,10 +16,12 @@
 #include "report/ExportOpener.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 class QComboBox;
 class QLabel;
 class QListWidget;
+class QProgressDialog;
 class QPushButton;
 class QScrollBar;
 
@@ -78,6 +80,8 @@ private:
     void pageShown();
     void refreshIndicator();
     void followDocument();
+    // The progress dialog of a composition, shown once it takes a second.
+    void compositionStarted();
     void zoomModeChosen(int index);
     void percentChosen(int index);
     void inform(const QString &error);
@@ -85,6 +89,7 @@ private:
     bool printerReady();
 
     PrintDocument *m_document = nullptr;
+    QPointer<QProgressDialog> m_progress;
     bool m_closed = false;
     ExportOpener m_opener;
 

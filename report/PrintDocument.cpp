@@ -3,11 +3,12 @@
 #include "report/TableFormat.h"
 #include "report/WholeFile.h"
 
+#include <QHash>
+
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QBuffer>
 
 #include <algorithm>
 #include <cmath>
@@ -75,6 +76,8 @@ PrintDocument::PrintDocument(QObject *parent)
     , m_layout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15),
                QPageLayout::Millimeter)
 {
+    m_html.setMarkTest(&PrintDocument::hasMark);
+    m_html.setResolver([this](const QString &text) { return resolved(text); });
     resetContent();
 }
 
@@ -113,7 +116,9 @@ int PrintDocument::bottomLimit() const
 
 void PrintDocument::record(Call call)
 {
-    if (m_handlerDepth == 0 && !m_replaying)
+    // A composed document is laid out again by its composer: its calls are
+    // not worth keeping, and for a long report they would be many.
+    if (m_handlerDepth == 0 && !m_replaying && !m_composing)
         m_script.push_back(std::move(call));
 }
 
@@ -126,10 +131,14 @@ void PrintDocument::raise(void (PrintDocument::*signal)(int), int page)
 bool PrintDocument::compose(Composer composer)
 {
     m_composer = std::move(composer);
-    {
+    try {
         Flag composing(m_composing);
         const Composer run = m_composer; // the composer may be replaced meanwhile
         run(*this);
+    } catch (...) {
+        // A page handler ended the building: what was built is no document.
+        clear();
+        throw;
     }
     if (m_relayoutPending && !m_building && m_handlerDepth == 0)
         relayout();
@@ -186,11 +195,13 @@ bool PrintDocument::endDocument()
     if (!m_complete) {
         m_complete = true;
         raise(&PrintDocument::pageEnded, pageCount());
+        handOverBefore(pageCount());
+        m_html.finish();
         Depth depth(m_handlerDepth);
         emit documentComplete();
     }
     m_exportError.clear();
-    if (!m_exportFile.isEmpty())
+    if (!m_exportFile.isEmpty() && m_output == Output::Kept)
         m_html.write(m_exportFile, &m_exportError);
     m_building = false; // the last page's handlers have run
     if (m_relayoutPending && !m_replaying && !m_composing && m_handlerDepth == 0)
@@ -201,7 +212,7 @@ bool PrintDocument::endDocument()
 void PrintDocument::newPage()
 {
     record([](PrintDocument &d) { d.newPage(); });
-    if (m_pages.empty()) {
+    if (pageCount() == 0) {
         beginPage();
         return;
     }
@@ -211,8 +222,12 @@ void PrintDocument::newPage()
 
 void PrintDocument::beginPage()
 {
+    // Side-by-side tables may still go back to the pages they hold; outside
+    // them a page is done with once the next one begins.
+    if (!m_inLanes)
+        handOverBefore(pageCount());
     m_pages.emplace_back();
-    m_current = int(m_pages.size()) - 1;
+    m_current = pageCount() - 1;
     m_x = m_leftMargin;
     m_y = topMargin();
     {
@@ -221,21 +236,136 @@ void PrintDocument::beginPage()
     }
     m_x = m_leftMargin;
     m_y = std::max(topMargin(), m_y);
-    m_contentTops.push_back(m_y);
+    page(m_current).contentTop = m_y;
 }
 
 void PrintDocument::setCurrentPage(int page)
 {
     record([page](PrintDocument &d) { d.setCurrentPage(page); });
-    if (m_pages.empty())
+    if (pageCount() == 0)
         return;
-    m_current = std::clamp(page, 1, pageCount()) - 1;
+    m_current = std::clamp(page, m_handedOver + 1, pageCount()) - 1;
 }
 
 void PrintDocument::ensurePage()
 {
-    if (m_pages.empty())
+    if (pageCount() == 0)
         beginPage();
+}
+
+PrintDocument::Ops &PrintDocument::ops()
+{
+    Page &p = page(m_current);
+    // What page handlers write is the page's own, whichever table is being
+    // laid out.
+    if (m_lane < 0 || m_handlerDepth > 0)
+        return p.ops;
+    if (p.lanes.size() <= size_t(m_lane))
+        p.lanes.resize(size_t(m_lane) + 1);
+    return p.lanes[size_t(m_lane)];
+}
+
+void PrintDocument::mergeLanes(Page &page)
+{
+    for (Ops &lane : page.lanes)
+        std::move(lane.begin(), lane.end(), std::back_inserter(page.ops));
+    page.lanes.clear();
+}
+
+void PrintDocument::handOverBefore(int index)
+{
+    if (m_output == Output::Kept)
+        return;
+    while (m_handedOver < index && !m_pages.empty()) {
+        mergeLanes(m_pages.front());
+        if (m_pageDone)
+            m_pageDone(m_handedOver + 1);
+        m_pages.pop_front();
+        ++m_handedOver;
+    }
+}
+
+// --- keeping or streaming ---------------------------------------------------------------
+
+void PrintDocument::keepPages()
+{
+    m_output = Output::Kept;
+    m_pageDone = {};
+    m_known = {};
+    m_html.streamTo({});
+}
+
+void PrintDocument::streamPages(PageHandler done, HtmlExport::Sink html, const Pagination &known)
+{
+    m_output = Output::Streamed;
+    m_pageDone = std::move(done);
+    m_known = known;
+    m_html.streamTo(std::move(html));
+}
+
+void PrintDocument::countPages()
+{
+    m_output = Output::Counted;
+    m_pageDone = {};
+    m_known = {};
+    m_html.streamTo({});
+}
+
+// --- marks filled in at paint time ----------------------------------------------------------
+
+namespace {
+
+constexpr char16_t ReferenceMark = u'\xE001';
+constexpr char16_t ReferenceEnd = u'\xE002';
+
+} // namespace
+
+QString PrintDocument::pageReference(int key)
+{
+    return QChar(ReferenceMark) + QString::number(key) + QChar(ReferenceEnd);
+}
+
+void PrintDocument::setPageReference(int key)
+{
+    record([key](PrintDocument &d) { d.setPageReference(key); });
+    ensurePage();
+    m_references.insert(key, pageNumber());
+}
+
+bool PrintDocument::hasMark(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() >= PageCountMark && c.unicode() <= ReferenceEnd)
+            return true;
+    }
+    return false;
+}
+
+QString PrintDocument::resolved(const QString &text) const
+{
+    if (!hasMark(text))
+        return text;
+    const bool streamed = m_output != Output::Kept && m_known.pageCount > 0;
+    const int count = streamed ? m_known.pageCount : pageCount();
+    const QHash<int, int> &references = streamed ? m_known.references : m_references;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == PageCountMark) {
+            out += QString::number(count);
+        } else if (c == ReferenceMark) {
+            const qsizetype end = text.indexOf(QChar(ReferenceEnd), i + 1);
+            if (end < 0)
+                break;
+            const int page = references.value(text.mid(i + 1, end - i - 1).toInt());
+            out += page > 0 ? QString::number(page) : u"?"_s;
+            i = end;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
 }
 
 void PrintDocument::breakPageFor(int height)
@@ -248,7 +378,7 @@ void PrintDocument::breakPageFor(int height)
         // Back on an earlier page: go on over the page that follows it.
         ++m_current;
         m_x = m_leftMargin;
-        m_y = m_contentTops[size_t(m_current)];
+        m_y = page(m_current).contentTop;
         return;
     }
     raise(&PrintDocument::pageEnded, pageCount());
@@ -322,17 +452,21 @@ void PrintDocument::setSetting(int value)
 void PrintDocument::writeParagraph(const QString &text)
 {
     record([text](PrintDocument &d) { d.writeParagraph(text); });
+    layParagraph(text);
+    if (m_handlerDepth == 0 && exporting())
+        m_html.addParagraph(text, m_style);
+}
+
+void PrintDocument::layParagraph(const QString &text)
+{
     ensurePage();
     const int height = m_style.lineHeight();
     breakPageFor(height);
-    if (!text.isEmpty()) {
+    if (!text.isEmpty() && drawing()) {
         const int width = std::max(1, pageSizeTwips().width() - m_x);
-        ops().append({DrawOp::Text, QRect(m_x, m_y, width, height), text,
-                      textFlags(Qt::AlignLeft, Qt::TextDontClip),
-                      m_style, {}});
+        ops().push_back({DrawOp::Text, QRect(m_x, m_y, width, height), text,
+                         textFlags(Qt::AlignLeft, Qt::TextDontClip), m_style, {}});
     }
-    if (m_handlerDepth == 0)
-        m_html.addParagraph(text, m_style);
     m_x = m_leftMargin;
     m_y += height;
 }
@@ -342,8 +476,15 @@ int PrintDocument::rowHeight() const { return m_style.lineHeight() + 2 * RowPadd
 void PrintDocument::addTableRow(const QString &format, const QString &body)
 {
     record([format, body](PrintDocument &d) { d.addTableRow(format, body); });
-    ensurePage();
     const QList<TableCell> cells = tableCells(format, body);
+    layRow(cells);
+    if (m_handlerDepth == 0 && exporting())
+        m_html.addRow(cells, m_style);
+}
+
+void PrintDocument::layRow(const QList<TableCell> &cells)
+{
+    ensurePage();
     // Each text set in its column first: one broken onto two lines makes the
     // whole row taller.
     if (!m_fitter || !(m_fitter->style() == m_style))
@@ -360,33 +501,117 @@ void PrintDocument::addTableRow(const QString &format, const QString &body)
     }
     const int height = textHeight + 2 * RowPadding;
     breakPageFor(height);
-    QList<DrawOp> &page = ops();
-    TextStyle rule = m_style;
-    rule.colour = Qt::black;
-    int x = m_x;
-    for (qsizetype i = 0; i < cells.size(); ++i) {
-        const TableColumn &column = cells[i].column;
-        if (column.rule)
-            page.append({DrawOp::Line, QRect(QPoint(x, m_y), QPoint(x, m_y + height)), {}, 0, rule, {}});
-        // The lines stand as one block in the middle of the row.  Fitted,
-        // they need no clipping; where a text could not be fitted, the whole
-        // of it is worth more than a tidy edge.
-        const CellText &text = texts[i];
-        TextStyle sized = m_style;
-        sized.size = text.size;
-        const int lineHeight = sized.lineHeight();
-        int top = m_y + (height - int(text.lines.size()) * lineHeight) / 2;
-        for (const QString &line : text.lines) {
-            const QRect box(x + CellPadding, top, std::max(1, column.width - 2 * CellPadding), lineHeight);
-            page.append({DrawOp::Text, box, line, textFlags(column.alignment, Qt::TextDontClip), sized, {}});
-            top += lineHeight;
+    if (drawing()) {
+        Ops &page = ops();
+        TextStyle rule = m_style;
+        rule.colour = Qt::black;
+        int x = m_x;
+        for (qsizetype i = 0; i < cells.size(); ++i) {
+            const TableColumn &column = cells[i].column;
+            if (column.rule)
+                page.push_back({DrawOp::Line, QRect(QPoint(x, m_y), QPoint(x, m_y + height)), {}, 0, rule, {}});
+            // The lines stand as one block in the middle of the row.  Fitted,
+            // they need no clipping; where a text could not be fitted, the
+            // whole of it is worth more than a tidy edge.
+            const CellText &text = texts[i];
+            TextStyle sized = m_style;
+            sized.size = text.size;
+            const int lineHeight = sized.lineHeight();
+            int top = m_y + (height - int(text.lines.size()) * lineHeight) / 2;
+            for (const QString &line : text.lines) {
+                const QRect box(x + CellPadding, top, std::max(1, column.width - 2 * CellPadding), lineHeight);
+                page.push_back({DrawOp::Text, box, line, textFlags(column.alignment, Qt::TextDontClip), sized, {}});
+                top += lineHeight;
+            }
+            x += column.width;
         }
-        x += column.width;
     }
-    if (m_handlerDepth == 0)
-        m_html.addRow(cells, m_style);
     m_x = m_leftMargin;
     m_y += height;
+}
+
+void PrintDocument::addSideBySideTables(const QList<SideTable> &tables)
+{
+    if (m_handlerDepth == 0 && !m_replaying && !m_composing) {
+        // Replayed later, when whatever the rows were read from may be gone.
+        QList<SideTable> kept = tables;
+        for (SideTable &t : kept) {
+            QStringList rows;
+            for (int r = 1; r <= t.rows; ++r)
+                rows << t.row(r);
+            t.row = [rows](int r) { return rows.value(r - 1); };
+        }
+        record([kept](PrintDocument &d) { d.addSideBySideTables(kept); });
+    }
+    layTables(tables);
+    if (m_handlerDepth > 0 || !exporting())
+        return;
+    for (const SideTable &t : tables) {
+        m_html.addParagraph(t.title, t.titleStyle);
+        m_html.addRow(tableCells(t.headingFormat, t.heading), t.rowStyle);
+        for (int r = 1; r <= t.rows; ++r)
+            m_html.addRow(tableCells(t.dataFormat, t.row(r)), t.rowStyle);
+    }
+}
+
+void PrintDocument::layTables(const QList<SideTable> &tables)
+{
+    ensurePage();
+    if (tables.isEmpty())
+        return;
+    // Where each table has got to, and how far through its lines: 0 the
+    // title, 1 the heading, then the data rows.
+    struct Lane
+    {
+        int page;
+        int y;
+        int line = 0;
+    };
+    std::vector<Lane> lanes(size_t(tables.size()), Lane{m_current, m_y});
+    Flag inLanes(m_inLanes);
+    bool more = true;
+    while (more) {
+        more = false;
+        for (qsizetype k = 0; k < tables.size(); ++k) {
+            const SideTable &t = tables[k];
+            Lane &lane = lanes[size_t(k)];
+            if (lane.line > t.rows + 1)
+                continue;
+            m_lane = int(k);
+            m_current = lane.page;
+            m_y = lane.y;
+            m_leftMargin = m_x = t.left;
+            if (lane.line == 0) {
+                m_style = t.titleStyle;
+                layParagraph(t.title);
+            } else {
+                m_style = t.rowStyle;
+                layRow(tableCells(lane.line == 1 ? t.headingFormat : t.dataFormat,
+                                  lane.line == 1 ? t.heading : t.row(lane.line - 1)));
+            }
+            lane.page = m_current;
+            lane.y = m_y;
+            ++lane.line;
+            more = more || lane.line <= t.rows + 1;
+        }
+        m_lane = -1;
+        // Every table has left the pages before the lowest one among them.
+        int lowest = lanes.front().page;
+        for (const Lane &lane : lanes)
+            lowest = std::min(lowest, lane.page);
+        handOverBefore(lowest);
+    }
+    for (Page &p : m_pages)
+        mergeLanes(p);
+    const Lane *end = &lanes.front();
+    for (const Lane &lane : lanes) {
+        if (lane.page > end->page || (lane.page == end->page && lane.y > end->y))
+            end = &lane;
+    }
+    m_current = end->page;
+    m_y = end->y;
+    m_style = tables.back().rowStyle;
+    m_leftMargin = m_x = tables.back().left;
 }
 
 void PrintDocument::setPictureRect(const QRect &twips)
@@ -399,10 +624,10 @@ void PrintDocument::drawPicture(const QImage &image)
 {
     record([image](PrintDocument &d) { d.drawPicture(image); });
     ensurePage();
-    if (image.isNull() || m_pictureRect.isEmpty())
+    if (image.isNull() || m_pictureRect.isEmpty() || !drawing())
         return;
-    ops().append({DrawOp::Picture, m_pictureRect, {}, 0, m_style, image});
-    if (m_handlerDepth == 0)
+    ops().push_back({DrawOp::Picture, m_pictureRect, {}, 0, m_style, image});
+    if (m_handlerDepth == 0 && exporting())
         m_html.addPicture(image, m_pictureRect.size());
 }
 
@@ -410,14 +635,17 @@ void PrintDocument::drawRectangle(const QRect &twips)
 {
     record([twips](PrintDocument &d) { d.drawRectangle(twips); });
     ensurePage();
-    ops().append({DrawOp::Frame, corners(twips), {}, 0, m_style, {}});
+    if (drawing())
+        ops().push_back({DrawOp::Frame, corners(twips), {}, 0, m_style, {}});
 }
 
 void PrintDocument::resetContent()
 {
     m_pages.clear();
-    m_contentTops.clear();
+    m_handedOver = 0;
     m_current = 0;
+    m_lane = -1;
+    m_references.clear();
     m_html.clear();
     m_style = TextStyle();
     m_leftMargin = twips(m_layout.margins(QPageLayout::Point).left());
@@ -441,9 +669,18 @@ void PrintDocument::clear()
 
 // --- output -------------------------------------------------------------------------
 
+const PrintDocument::Page *PrintDocument::keptPage(int number) const
+{
+    const int index = number - 1 - m_handedOver;
+    if (index < 0 || index >= int(m_pages.size()))
+        return nullptr;
+    return &m_pages[size_t(index)];
+}
+
 void PrintDocument::paintPage(QPainter &painter, int page, const QRectF &target) const
 {
-    if (page < 1 || page > pageCount() || target.isEmpty())
+    const Page *kept = keptPage(page);
+    if (!kept || target.isEmpty())
         return;
     const QSize sheet = pageSizeTwips();
     painter.save();
@@ -457,7 +694,7 @@ void PrintDocument::paintPage(QPainter &painter, int page, const QRectF &target)
     painter.setBrush(Qt::NoBrush);
     // Consecutive texts mostly share a style: build the font once per run.
     const TextStyle *fontOf = nullptr;
-    for (const DrawOp &op : m_pages[size_t(page - 1)]) {
+    for (const DrawOp &op : kept->ops) {
         switch (op.kind) {
         case DrawOp::Text:
             if (!fontOf || !(*fontOf == op.style)) {
@@ -465,13 +702,7 @@ void PrintDocument::paintPage(QPainter &painter, int page, const QRectF &target)
                 fontOf = &op.style;
             }
             painter.setPen(op.style.colour);
-            if (op.text.contains(QChar(PageCountMark))) {
-                QString text = op.text;
-                painter.drawText(QRectF(op.rect), op.flags,
-                                 text.replace(QChar(PageCountMark), QString::number(pageCount())));
-            } else {
-                painter.drawText(QRectF(op.rect), op.flags, op.text);
-            }
+            painter.drawText(QRectF(op.rect), op.flags, resolved(op.text));
             break;
         case DrawOp::Line:
             painter.setPen(QPen(op.style.colour, PenWidth));
@@ -489,51 +720,85 @@ void PrintDocument::paintPage(QPainter &painter, int page, const QRectF &target)
     painter.restore();
 }
 
+PrintDocument::SheetPainter::SheetPainter(const PrintDocument &document, QPagedPaintDevice &device)
+    : m_document(document)
+    , m_device(device)
+{
+}
+
+PrintDocument::SheetPainter::~SheetPainter() { finish(); }
+
+bool PrintDocument::SheetPainter::paint(int page)
+{
+    if (m_failed)
+        return false;
+    if (!m_painter) {
+        // The sheet is ours to the edge; a device that keeps margins of its
+        // own (a printer's unprintable border) shifts the painter, not the
+        // page.
+        const QPageLayout &layout = m_document.m_layout;
+        m_device.setPageLayout(QPageLayout(layout.pageSize(), layout.orientation(), QMarginsF()));
+        m_painter = std::make_unique<QPainter>();
+        if (!m_painter->begin(&m_device)) {
+            m_failed = true;
+            return false;
+        }
+        const QPageLayout used = m_device.pageLayout();
+        const int resolution = m_device.logicalDpiX();
+        const QRectF full = used.fullRectPixels(resolution);
+        const QRectF paint = used.paintRectPixels(resolution);
+        m_target = full.translated(-paint.topLeft());
+    } else if (!m_device.newPage()) {
+        m_failed = true;
+        return false;
+    }
+    m_document.paintPage(*m_painter, page, m_target);
+    return true;
+}
+
+bool PrintDocument::SheetPainter::finish()
+{
+    if (!m_painter)
+        return !m_failed;
+    const bool ended = m_painter->isActive() ? m_painter->end() : false;
+    m_painter.reset();
+    m_failed = m_failed || !ended;
+    return !m_failed;
+}
+
 bool PrintDocument::render(QPagedPaintDevice &device, int first, int last) const
 {
-    first = std::max(1, first);
+    first = std::max(m_handedOver + 1, first);
     last = std::min(pageCount(), last);
     if (first > last)
         return false;
-    // The sheet is ours to the edge; a device that keeps margins of its own
-    // (a printer's unprintable border) shifts the painter, not the page.
-    device.setPageLayout(QPageLayout(m_layout.pageSize(), m_layout.orientation(), QMarginsF()));
-    QPainter painter;
-    if (!painter.begin(&device))
-        return false;
-    const QPageLayout used = device.pageLayout();
-    const int resolution = device.logicalDpiX();
-    const QRectF full = used.fullRectPixels(resolution);
-    const QRectF paint = used.paintRectPixels(resolution);
-    const QRectF target = full.translated(-paint.topLeft());
+    SheetPainter sheets(*this, device);
     for (int page = first; page <= last; ++page) {
-        if (page > first && !device.newPage()) {
-            painter.end();
+        if (!sheets.paint(page))
             return false;
-        }
-        paintPage(painter, page, target);
     }
-    return painter.end();
+    return sheets.finish();
 }
 
 bool PrintDocument::writePdf(const QString &path, QString *error) const
 {
-    // Rendered in memory first: the PDF writer has no way to report a write
-    // cut short.
-    QByteArray pdf;
+    StreamedFile file(path);
+    if (!file.start(error))
+        return false;
+    bool rendered = false;
     {
-        QBuffer buffer(&pdf);
-        buffer.open(QIODevice::WriteOnly);
-        QPdfWriter writer(&buffer);
+        QPdfWriter writer(&file);
         writer.setCreator(u"Velbo"_s);
-        writer.setResolution(1200);
-        if (!render(writer)) {
-            if (error)
-                *error = u"Impossibile scrivere %1: il documento non ha pagine"_s.arg(path);
-            return false;
-        }
+        writer.setResolution(PdfResolution);
+        rendered = render(writer);
     }
-    return writeWholeFile(path, pdf, error);
+    if (!rendered) {
+        file.cancel();
+        if (error)
+            *error = u"Impossibile scrivere %1: il documento non ha pagine"_s.arg(path);
+        return false;
+    }
+    return file.commit(error);
 }
 
 } // namespace velbo

@@ -19,6 +19,16 @@
 // is lower.  What handlers write is part of the pages but not of the HTML
 // export, which has no pages.
 //
+// Long documents: by default every page is kept, for a preview that pages
+// back and forth.  A document can instead stream its pages: each is handed
+// to a handler (which paints it, say on a PDF writer) as soon as nothing more
+// can be written on it, and forgotten; its HTML goes out item by item the
+// same way.  Memory then holds only the pages still being written, whatever
+// the length.  Texts that name what is known only at the end (the page count
+// of "Pagina n di N", the page a reference points to) are filled in when a
+// page is painted; a streamed document takes them from an earlier counting
+// pass of the same composer on the same paper, which keeps nothing at all.
+//
 // Laying out again: a document built through compose() keeps its composer
 // and, when the page layout changes, runs it again on the new paper, so the
 // result is exactly what composing afresh on that paper gives, positions the
@@ -34,6 +44,7 @@
 #include "report/TableFormat.h"
 #include "report/TextStyle.h"
 
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QObject>
@@ -42,7 +53,9 @@
 #include <QSize>
 #include <QString>
 
+#include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -121,6 +134,30 @@ public:
     // a composer can keep a block of rows on one page.
     int rowHeight() const;
 
+    // Tables that stand side by side, each from its own left edge, all
+    // starting at the present position and running over as many pages as
+    // each needs: a title line, a heading row, then the data rows.  The
+    // pages come out as if each table had been written whole in turn from
+    // the common top (going back to the page it started on), but they are
+    // laid out a row of each at a time, so that a streamed document can let
+    // every page go once all the tables have passed it.  The HTML export has
+    // the tables one after the other.  Afterwards the position is under the
+    // longest table, the text style the last table's row style and the left
+    // margin the last table's left edge.
+    struct SideTable
+    {
+        int left = 0;
+        QString title;
+        TextStyle titleStyle;
+        QString headingFormat;
+        QString heading;
+        QString dataFormat;
+        TextStyle rowStyle;
+        int rows = 0;                    // data rows
+        std::function<QString(int)> row; // the body of data row 1..rows
+    };
+    void addSideBySideTables(const QList<SideTable> &tables);
+
     // The rectangle the next picture fills, by its corners:
     // QRect(QPoint(x1, y1), QPoint(x2, y2)), in either order.  Read back
     // (left, top, right, bottom) it gives the corners in order.
@@ -136,13 +173,15 @@ public:
     void setSetting(int value);
 
     // --- state ------------------------------------------------------------
-    int pageCount() const { return int(m_pages.size()); }
+    // Pages begun so far, streamed ones included.
+    int pageCount() const { return m_handedOver + int(m_pages.size()); }
     // Number of the page being built (1-based); 0 before startDocument().
-    int pageNumber() const { return m_pages.empty() ? 0 : m_current + 1; }
-    // Goes back to a page already begun (1-based, clamped), so that tables
-    // can stand side by side over several pages; the position is left as it
-    // is.  A line that passes the bottom of such a page goes on at the top of
-    // the next page already begun, and only past the last one on a new page.
+    int pageNumber() const { return pageCount() == 0 ? 0 : m_current + 1; }
+    // Goes back to a page already begun (1-based, clamped to the pages still
+    // held), so that tables can stand side by side over several pages; the
+    // position is left as it is.  A line that passes the bottom of such a
+    // page goes on at the top of the next page already begun, and only past
+    // the last one on a new page.
     void setCurrentPage(int page);
     bool isComplete() const { return m_complete; }
     // Forgets the document and its recorded calls.
@@ -158,6 +197,38 @@ public:
     // place when painted ("Pagina 3 di " + mark reads "Pagina 3 di 9"): the
     // count is known only once the document is complete.
     static constexpr char16_t PageCountMark = u'\xE000';
+    // A text holding pageReference(key) shows in its place the number of the
+    // page that setPageReference(key) was called on, when painted and in the
+    // HTML export ("?" while that page is not known).
+    static QString pageReference(int key);
+    void setPageReference(int key);
+    // Whether a text holds a mark filled in at paint time.
+    static bool hasMark(const QString &text);
+    // The text with its marks filled in.
+    QString resolved(const QString &text) const;
+
+    // --- keeping or streaming the pages ------------------------------------------
+    // What is known of a document's pages only once it is complete.
+    struct Pagination
+    {
+        int pageCount = 0;
+        QHash<int, int> references; // key -> page
+    };
+    Pagination pagination() const { return {pageCount(), m_references}; }
+    // Called with the number of a page once nothing more can be written on
+    // it, for paintPage(); the page is forgotten when it returns.  It may
+    // throw to end the building (compose() then clears the document).
+    using PageHandler = std::function<void(int page)>;
+    // Every page kept, the HTML export kept for the export file (the default).
+    void keepPages();
+    // From the next document on: pages go to `done` and are forgotten, the
+    // HTML goes to `html` item by item (none kept when it is empty), and
+    // marks are filled in from `known`.
+    void streamPages(PageHandler done, HtmlExport::Sink html, const Pagination &known);
+    // From the next document on: nothing is kept, neither pages nor HTML,
+    // only the pagination.  The fastest pass that finds it.
+    void countPages();
+    bool keepsPages() const { return m_output == Output::Kept; }
 
     // --- output ---------------------------------------------------------------
     // Paints page `page` (1-based) so that the whole sheet fills `target`, in
@@ -170,6 +241,27 @@ public:
     bool render(QPagedPaintDevice &device) const { return render(device, 1, pageCount()); }
     // Writes every page to a PDF file, replacing it only when all went well.
     bool writePdf(const QString &path, QString *error = nullptr) const;
+    static constexpr int PdfResolution = 1200;
+
+    // Paints pages one after another on a paged device, a sheet each, as
+    // they come: render() in steps, for pages that are streamed.  The
+    // device's page size and orientation become the document's.
+    class SheetPainter
+    {
+    public:
+        SheetPainter(const PrintDocument &document, QPagedPaintDevice &device);
+        ~SheetPainter();
+        // False when the device cannot be painted on.
+        bool paint(int page);
+        bool finish();
+
+    private:
+        const PrintDocument &m_document;
+        QPagedPaintDevice &m_device;
+        std::unique_ptr<QPainter> m_painter;
+        QRectF m_target;
+        bool m_failed = false;
+    };
 
 signals:
     void documentStarted();
@@ -179,6 +271,7 @@ signals:
     void documentComplete();
 
 private:
+    enum class Output { Kept, Streamed, Counted };
     struct DrawOp
     {
         enum Kind { Text, Line, Frame, Picture } kind;
@@ -187,6 +280,15 @@ private:
         int flags = 0;     // Qt::AlignmentFlag | Qt::TextFlag for Text
         TextStyle style;   // Text; style.colour for Line and Frame
         QImage image;
+    };
+    using Ops = std::vector<DrawOp>;
+    struct Page
+    {
+        Ops ops;
+        // Side-by-side tables: each one's operations apart until they are
+        // all laid out, then after the page's own, in the tables' order.
+        std::vector<Ops> lanes;
+        int contentTop = 0; // where the content starts, under the heading
     };
     using Call = std::function<void(PrintDocument &)>;
 
@@ -198,12 +300,34 @@ private:
     void ensurePage();
     void breakPageFor(int height);
     void relayout();
-    QList<DrawOp> &ops() { return m_pages[size_t(m_current)]; }
+    void layParagraph(const QString &text);
+    void layRow(const QList<TableCell> &cells);
+    void layTables(const QList<SideTable> &tables);
+    // Streamed or counted: hands over and forgets the pages before the one
+    // with index `index` (0-based).
+    void handOverBefore(int index);
+    static void mergeLanes(Page &page);
+    bool drawing() const { return m_output != Output::Counted; }
+    // Whether the HTML export takes what is written: kept, or streamed to
+    // a sink.
+    bool exporting() const
+    {
+        return m_output == Output::Kept || (m_output == Output::Streamed && m_html.isStreaming());
+    }
+    Page &page(int index) { return m_pages[size_t(index - m_handedOver)]; }
+    const Page *keptPage(int number) const;
+    Ops &ops();
 
     QPageLayout m_layout;
-    std::vector<QList<DrawOp>> m_pages;
-    std::vector<int> m_contentTops; // where each page's content starts
+    std::deque<Page> m_pages;       // the pages still held
+    int m_handedOver = 0;           // pages streamed out before them
     int m_current = 0;              // index of the page being written
+    int m_lane = -1;                // side-by-side table being laid out
+    bool m_inLanes = false;
+    QHash<int, int> m_references;
+    Output m_output = Output::Kept;
+    PageHandler m_pageDone;
+    Pagination m_known;
     HtmlExport m_html;
     TextStyle m_style;
     int m_leftMargin = 0;

@@ -56,29 +56,27 @@ void title(PrintDocument &doc, const QString &text)
     doc.setFontSize(10);
 }
 
-// One of the three tables side by side: its title and rows from `left`,
-// starting at the common top.
-// Where a table ended: the page and the height on it.
-struct End
+// One of the three tables side by side: its title, its heading row and the
+// rows of `grid`, from `left`.
+PrintDocument::SideTable sideTable(const PrintDocument &doc, int left, const QString &heading,
+                                   const QString &headings, const TextGrid &grid,
+                                   const QString &headingFormat, const QString &dataFormat)
 {
-    int page = 0;
-    int y = 0;
-    bool operator<(const End &o) const { return page < o.page || (page == o.page && y < o.y); }
-};
-
-End here(const PrintDocument &doc) { return {doc.pageNumber(), doc.currentY()}; }
-
-void sideTable(PrintDocument &doc, int left, End top, const QString &heading, const TextGrid &grid,
-               const QString &headingFormat, const QString &dataFormat)
-{
-    const QString headings = body(grid, 0, grid.cols());
-    doc.setCurrentPage(top.page);
-    doc.setLeftMargin(left);
-    doc.setCurrentX(left);
-    doc.setCurrentY(top.y);
-    title(doc, heading);
-    doc.addTableRow(headingFormat, headings);
-    dataRows(doc, grid, dataFormat);
+    PrintDocument::SideTable t;
+    t.left = left;
+    t.title = heading;
+    t.titleStyle = doc.textStyle();
+    t.titleStyle.bold = true;
+    t.titleStyle.size = 8;
+    t.rowStyle = doc.textStyle();
+    t.rowStyle.bold = false;
+    t.rowStyle.size = 10;
+    t.headingFormat = headingFormat;
+    t.heading = headings;
+    t.dataFormat = dataFormat;
+    t.rows = grid.rows() - 1;
+    t.row = [&grid](int r) { return body(grid, r, grid.cols()); };
+    return t;
 }
 
 // A design table: its title and heading row, then its rows in blocks of
@@ -196,22 +194,15 @@ void writeResultsReport(PrintDocument &doc, const QString &beamTitle, const Resu
     doc.writeParagraph(QString());
     doc.setLeftMargin(RotationsLeft);
     // The three tables stand side by side from here, over as many pages as
-    // the longest needs.
-    const End blockTop = here(doc);
-
-    title(doc, u"ROTAZIONE DEI NODI"_s);
-    doc.addTableRow(TwoColumnHeading, u"Nodo|Rotazione"_s);
-    dataRows(doc, listing.grid4(), TwoColumnData);
-    End blockEnd = here(doc);
-
-    sideTable(doc, LoadsLeft, blockTop, u"CARICHI UNIFORMI"_s, listing.grid2(),
-              TwoColumnHeading, TwoColumnData);
-    blockEnd = std::max(blockEnd, here(doc));
-    sideTable(doc, MomentsLeft, blockTop, u"MOMENTI CONCENTRATI"_s, listing.grid3(),
-              MomentHeading, MomentData);
-    blockEnd = std::max(blockEnd, here(doc));
-    doc.setCurrentPage(blockEnd.page);
-    doc.setCurrentY(blockEnd.y);
+    // the longest needs: the rotations, then the loads and the moments.
+    doc.addSideBySideTables({
+        sideTable(doc, RotationsLeft, u"ROTAZIONE DEI NODI"_s, u"Nodo|Rotazione"_s, listing.grid4(),
+                  TwoColumnHeading, TwoColumnData),
+        sideTable(doc, LoadsLeft, u"CARICHI UNIFORMI"_s, body(listing.grid2(), 0, listing.grid2().cols()),
+                  listing.grid2(), TwoColumnHeading, TwoColumnData),
+        sideTable(doc, MomentsLeft, u"MOMENTI CONCENTRATI"_s, body(listing.grid3(), 0, listing.grid3().cols()),
+                  listing.grid3(), MomentHeading, MomentData),
+    });
 
     doc.writeParagraph(QString());
     doc.writeParagraph(QString());

@@ -7,7 +7,6 @@
 #include "calc/Solver.h"
 #include "report/DiagramGeometry.h"
 #include "report/DiagramReport.h"
-#include "report/PageNumbers.h"
 #include "report/PrintDocument.h"
 #include "report/ResultsReport.h"
 #include "report/UserPicture.h"
@@ -20,8 +19,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// What one beam contributes, worked out once: the report is composed twice
-// (first to learn where each beam starts) and again on every change of paper.
+// What one beam contributes, worked out once: the report is composed again on
+// every change of paper, and once more to count pages before it is streamed.
 struct BeamPages
 {
     QString title;
@@ -56,10 +55,10 @@ BeamPages prepare(const BeamModel &beam, const QString &site, const QDate &date,
     return p;
 }
 
-// Builds the whole report; `starts` gives the page each beam starts on for
-// the title page (0 when not known yet) and receives the pages found.
+// Builds the whole report.  The title page names the page each beam starts
+// on by a reference that the document fills in when it paints the page.
 void build(PrintDocument &doc, const QString &site, const QDate &date, const QList<BeamPages> &beams,
-           const QList<int> &starts, QList<int> *found, const QLocale &locale)
+           const QLocale &locale)
 {
     doc.startDocument();
     doc.setFontName(u"Arial"_s);
@@ -82,14 +81,12 @@ void build(PrintDocument &doc, const QString &site, const QDate &date, const QLi
     doc.writeParagraph(beams.isEmpty() ? u"Nessuna trave nel cantiere."_s : u"Travi"_s);
     doc.setFontBold(false);
     for (qsizetype i = 0; i < beams.size(); ++i)
-        doc.addTableRow(u"<700|<7300|>1500;"_s,
-                        u"%1.|%2|pagina %3"_s.arg(i + 1).arg(beams[i].title,
-                                                           starts.value(i) > 0 ? QString::number(starts.value(i))
-                                                                               : u"-"_s));
-    for (const BeamPages &beam : beams) {
+        doc.addTableRow(u"<700|<7300|>1500;"_s, u"%1.|%2|pagina "_s.arg(i + 1).arg(beams[i].title)
+                                                   + PrintDocument::pageReference(int(i)));
+    for (qsizetype i = 0; i < beams.size(); ++i) {
+        const BeamPages &beam = beams[i];
         doc.newPage();
-        if (found)
-            found->append(doc.pageNumber());
+        doc.setPageReference(int(i));
         writeResultsReport(doc, beam.title, beam.listing, &beam.design);
         doc.newPage();
         writeDiagramReport(doc, beam.title, beam.moment, beam.shear, beam.warnings, beam.deflection);
@@ -107,14 +104,7 @@ bool composeSiteReport(PrintDocument &document, const QString &site, const QList
     for (const SiteBeam &beam : beams)
         pages.append(prepare(beam.model, site, date, locale));
     return document.compose([site, date, pages, locale](PrintDocument &doc) {
-        // A first run on a scratch document of the same paper finds the page
-        // each beam starts on; the title page then lists them.
-        PrintDocument scratch;
-        scratch.setPageLayout(doc.pageLayout());
-        installPageNumbers(scratch);
-        QList<int> starts;
-        build(scratch, site, date, pages, {}, &starts, locale);
-        build(doc, site, date, pages, starts, nullptr, locale);
+        build(doc, site, date, pages, locale);
     });
 }
 

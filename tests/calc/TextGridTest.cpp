@@ -65,6 +65,30 @@ TEST(TextGrid, ColumnsCutBackAndGrowKeepingTheOtherCells)
     EXPECT_EQ(grid.text(2, 3), u"4");
 }
 
+// Cells are kept packed: rows written over and over, cut back and grown, of
+// every length, read back as they were last written.
+TEST(TextGrid, CellsReadBackAsLastWrittenThroughRewritesAndLongTexts)
+{
+    TextGrid grid(3);
+    const QString longText(70000, u'x'); // past what one length character holds
+    for (int r = 1; r <= 50; ++r)
+        grid.appendRow(QStringList{QString::number(r), u"è"_s, {}});
+    for (int round = 0; round < 200; ++round)
+        grid.setText(1 + round % 50, 2, u"giro %1"_s.arg(round));
+    grid.setText(7, 1, longText);
+    grid.setText(8, 1, u"dopo"_s);
+    grid.setRows(20);
+    grid.setRows(22);
+    for (int r = 1; r < 20; ++r) {
+        EXPECT_EQ(grid.text(r, 0), QString::number(r));
+        EXPECT_EQ(grid.text(r, 1), r == 7 ? longText : r == 8 ? u"dopo"_s : u"è"_s);
+        EXPECT_EQ(grid.text(r, 2), u"giro %1"_s.arg(150 + r - 1));
+    }
+    EXPECT_EQ(grid.text(21, 2), QString());
+    grid.setCols(2);
+    EXPECT_EQ(grid.text(7, 1), longText);
+}
+
 TEST(TextGrid, CellsOutsideTheGridAreEmptyAndNeverWritten)
 {
     TextGrid grid(2);

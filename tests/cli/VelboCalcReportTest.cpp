@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -219,6 +220,76 @@ TEST(VelboCalcReport, EveryPageOfALongReportIsNumberedInThePdfOnly)
     EXPECT_TRUE(pages.last().contains(u"CAMPATA 60"_s));
     EXPECT_FALSE(fileBytes(html).contains("Pagina"));
     EXPECT_TRUE(fileBytes(html).contains("CAMPATA 60"));
+}
+
+// A long beam's report is written as it is composed, a page at a time: the
+// PDF has its first and last pages whole and every page numbered of the
+// total, the HTML every row; --progress tells the pages on standard error
+// and leaves standard output as it is.  Cut short half-way, the write leaves
+// the earlier file as it was and nothing beside it.
+TEST(VelboCalcReport, ALongReportIsWrittenAsItIsComposedTellingItsProgress)
+{
+    QTemporaryDir dir;
+    const QString beam = dir.filePath(u"lunga.json"_s);
+    QFile file(beam);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(beamOfSpans(2000)) > 0);
+    file.close();
+    const QString html = dir.filePath(u"rapporto.htm"_s), pdf = dir.filePath(u"rapporto.pdf"_s);
+    const Outcome plain = velboCalc({beam});
+    const Outcome run = velboCalc({u"--progress"_s, beam, u"--pdf"_s, pdf, u"--html"_s, html});
+    ASSERT_EQ(run.exitCode, 0) << run.err.constData();
+    EXPECT_EQ(run.out, plain.out);
+
+    const QStringList pages = pdfPages(pdf);
+    ASSERT_GE(pages.size(), 100);
+    EXPECT_TRUE(pages.first().contains(u"Trave lunga"_s));
+    EXPECT_TRUE(pages.first().contains(u"RISULTATI DI CALCOLO"_s));
+    EXPECT_TRUE(pages.last().contains(u"CAMPATA 2000"_s));
+    for (qsizetype p = 0; p < pages.size(); ++p)
+        EXPECT_TRUE(pages[p].contains(u"Pagina %1 di %2"_s.arg(p + 1).arg(pages.size()))) << "page " << p + 1;
+    {
+        // The export the preview writes, byte for byte: its three tables one
+        // after the other although their pages were laid out together.
+        PrintDocument preview;
+        installPageNumbers(preview);
+        preview.setExportFile(dir.filePath(u"Doc.htm"_s));
+        ASSERT_TRUE(composeResultsReport(preview, u"Trave lunga"_s, listingOf(beamOfSpans(2000), QLocale::c())));
+        EXPECT_TRUE(fileBytes(html) == fileBytes(preview.exportFile()));
+    }
+
+    // Composing and writing some 270 pages takes more than a second.
+    const QStringList lines = QString::fromUtf8(run.err).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    const QRegularExpression line(u"^velbo-calc: relazione: (impaginazione, )?pagina (\\d+)( di (\\d+))?$"_s);
+    int last = 0;
+    for (const QString &l : lines) {
+        const auto m = line.match(l);
+        ASSERT_TRUE(m.hasMatch()) << l.toStdString();
+        if (m.hasCaptured(1))
+            continue; // counting: no total yet
+        EXPECT_EQ(m.captured(4).toInt(), pages.size()) << l.toStdString();
+        EXPECT_GT(m.captured(2).toInt(), last) << l.toStdString();
+        last = m.captured(2).toInt();
+    }
+
+    // The earlier PDF stays when the new one cannot be written past its
+    // first megabyte.
+    const QByteArray earlier = "%PDF-1.4 precedente";
+    QFile old(pdf);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::Truncate) && old.write(earlier) == earlier.size());
+    old.close();
+    const QStringList before = entries(dir.path());
+    const Outcome cut = velboCalc({beam, u"--pdf"_s, pdf}, {}, u"C.UTF-8"_s, {}, [] {
+        const rlimit size{rlim_t(1200000), rlim_t(1200000)};
+        setrlimit(RLIMIT_FSIZE, &size);
+        std::signal(SIGXFSZ, SIG_IGN);
+    });
+    EXPECT_EQ(cut.exitCode, 2);
+    EXPECT_EQ(cut.out, QByteArray());
+    EXPECT_EQ(QString::fromUtf8(cut.err).toStdString(),
+              (u"velbo-calc: impossibile scrivere il file \"%1\": scrittura non riuscita\n"_s.arg(pdf)).toStdString());
+    EXPECT_EQ(fileBytes(pdf), earlier);
+    EXPECT_EQ(entries(dir.path()), before);
 }
 
 // ---- files that cannot be written -------------------------------------------

@@ -223,7 +223,7 @@ TEST(VelboCalc, HelpDocumentsTheOptionsAndTheInput)
                              "\"maxDeflection\"", "\"envelope\"", "\"uls\"", "\"sls\"", "\"reactionsMax\"",
                              "\"momentMin\"", "\"shearMax\"", "\"minMoment\"", "SLE rara", "mm", "\"ends\"",
                              "\"fixed\"", "\"cantilevers\"", "\"tipLoadQ\"", "\"pointLoads\"", "\"partialLoads\"",
-                             "\"category\""})
+                             "\"category\"", "--progress", "pagina n di N"})
         EXPECT_TRUE(run.out.contains(text)) << text;
 }
 

@@ -22,6 +22,7 @@
 #include <QListWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -177,6 +178,27 @@ INSTANTIATE_TEST_SUITE_P(Pages, Indicator, ::testing::Values(
     IndicatorCase{9, u"Larghezza pagina", 3, u"3 di 9"},
     IndicatorCase{1, u"Due pagine", 1, u"1 di 1"},
     IndicatorCase{1, u"Pagina intera", 1, u"1 di 1"}));
+
+// A composition has its progress dialog from its first page (it shows once a
+// second has passed) telling the page being built, with no way to stop it
+// half-way; the dialog goes once the document is complete.
+TEST_F(PreviewWindowTest, ACompositionTellsItsProgressUntilItIsComplete)
+{
+    QStringList told;
+    QObject::connect(&window->document(), &PrintDocument::pageEnded, window.get(), [&] {
+        auto *progress = window->findChild<QProgressDialog *>(u"progressRelazione"_s);
+        ASSERT_TRUE(progress);
+        EXPECT_EQ(progress->minimumDuration(), 1000);
+        EXPECT_TRUE(progress->findChildren<QPushButton *>().isEmpty());
+        told << progress->labelText();
+    });
+    build(3);
+    EXPECT_EQ(told, (QStringList{u"Composizione della relazione: pagina 1"_s,
+                                 u"Composizione della relazione: pagina 2"_s,
+                                 u"Composizione della relazione: pagina 3"_s}));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(window->findChild<QProgressDialog *>(u"progressRelazione"_s), nullptr);
+}
 
 TEST_F(PreviewWindowTest, NavigationButtonsMoveThroughTheDocument)
 {

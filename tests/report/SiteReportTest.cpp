@@ -7,6 +7,9 @@
 #include "report/PageNumbers.h"
 #include "report/PrintDocument.h"
 #include "report/SiteReport.h"
+#include "report/StreamedReport.h"
+
+#include <QFile>
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -59,6 +62,55 @@ TEST(SiteReport, TitlePageListsEveryBeamAtThePageItStartsOnAndEveryPageIsNumbere
     for (const QString &page : pages)
         diagramPages += page.contains(u"GRAFICIZZAZIONE DEL MOMENTO E TAGLIO"_s);
     EXPECT_EQ(diagramPages, 3);
+}
+
+// Streamed to its files, a page at a time, the report refers to the same
+// pages: the HTML alone (written again once its pages are counted) is the
+// preview's export byte for byte, and the PDF has the preview's pages.
+TEST(SiteReport, StreamedToItsFilesIsThePreviewsReport)
+{
+    QList<SiteBeam> beams;
+    beams.append({1, longBeam(30)});
+    beams.append({2, beam({6}, {12}, {}, u"Trave 2"_s)});
+    const auto compose = [&beams](PrintDocument &d) {
+        composeSiteReport(d, u"Cantiere"_s, beams, QDate(2026, 12, 14));
+    };
+    QTemporaryDir dir;
+    auto bytes = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+
+    PrintDocument preview;
+    installPageNumbers(preview);
+    preview.setExportFile(dir.filePath(u"Doc.htm"_s));
+    compose(preview);
+    ASSERT_TRUE(preview.writePdf(dir.filePath(u"anteprima.pdf"_s)));
+    ASSERT_TRUE(bytes(preview.exportFile()).contains("pagina 2<"));
+
+    PrintDocument streamed;
+    installPageNumbers(streamed);
+    StreamedReport htmlAlone(dir.filePath(u"solo.htm"_s), {});
+    ASSERT_TRUE(htmlAlone.write(streamed, compose)) << htmlAlone.error().toStdString();
+    EXPECT_EQ(bytes(dir.filePath(u"solo.htm"_s)), bytes(preview.exportFile()));
+
+    QList<int> told;
+    StreamedReport both(dir.filePath(u"cantiere.htm"_s), dir.filePath(u"cantiere.pdf"_s));
+    both.setProgress([&told](int page, int pages, bool counting) {
+        if (!counting)
+            told << page * 1000 + pages;
+    });
+    ASSERT_TRUE(both.write(streamed, compose)) << both.error().toStdString();
+    EXPECT_EQ(bytes(dir.filePath(u"cantiere.htm"_s)), bytes(preview.exportFile()));
+    const QStringList pages = pdfPages(dir.filePath(u"cantiere.pdf"_s));
+    EXPECT_EQ(pages, pdfPages(dir.filePath(u"anteprima.pdf"_s)));
+    EXPECT_EQ(pages.size(), preview.pageCount());
+    // Every page told once, in order, of the count found beforehand.
+    QList<int> expected;
+    for (int page = 1; page <= preview.pageCount(); ++page)
+        expected << page * 1000 + preview.pageCount();
+    EXPECT_EQ(told, expected);
+    EXPECT_EQ(streamed.pageCount(), 0); // nothing of it is held afterwards
 }
 
 TEST(SiteReport, ASiteWithoutBeamsSaysSo)
