@@ -1,6 +1,7 @@
 #include "calc/DesignListing.h"
 
 #include "app/Numbers.h"
+#include "calc/ResultsListing.h"
 #include "calc/UnitLabels.h"
 
 namespace velbo {
@@ -54,6 +55,19 @@ void DesignListing::fill(const BeamModel &beam, const DesignResults &design, con
                 u"Coefficienti parziali SLU (sfavorevole / favorevole): G1 "_s + factor(f.gammaG1) + u" / "_s +
                     factor(f.gammaG1Fav) + u"; G2 "_s + factor(f.gammaG2) + u" / "_s + factor(f.gammaG2Fav) +
                     u"; Q "_s + factor(f.gammaQ) + u" / "_s + factor(f.gammaQFav)};
+    QStringList ends;
+    for (BeamEnd end : {LeftEnd, RightEnd}) {
+        const QString side = end == LeftEnd ? u"sinistro"_s : u"destro"_s;
+        if (beam.restraints[end] == EndRestraint::Fixed)
+            ends << u"estremo "_s + side + u" incastrato"_s;
+        if (beam.cantilevers[end].present())
+            ends << u"sbalzo "_s + side + u" di "_s + number(beam.cantilevers[end].length) + u" m"_s;
+    }
+    if (!ends.isEmpty())
+        m_header << u"Vincoli: "_s + ends.join(u"; "_s);
+    const bool anyCantilever = design.cantilevers[LeftEnd] || design.cantilevers[RightEnd];
+    for (int g : {1, 2})
+        m_grids[g].setColWidth(0, anyCantilever ? 1300 : 1000);
 
     const QString m = u" ("_s + u.moment + u')', v = u" ("_s + u.force + u')';
     TextGrid &reactions = m_grids[0];
@@ -74,22 +88,31 @@ void DesignListing::fill(const BeamModel &beam, const DesignResults &design, con
         reactions.appendRow(QStringList{QString::number(k + 1), number(design.reactions[k]),
                                         number(design.ultimate.reactionsMax.value(k)),
                                         number(design.ultimate.reactionsMin.value(k))});
-    for (qsizetype i = 0; i < design.spans.size(); ++i) {
-        const CharacteristicSpan &c = design.spans[i];
-        const UltimateSpan &uls = design.ultimate.spans[i];
-        const bool deflects = c.maxDeflection.value > 0;
+    // A cantilever's deflection is its tip's, up or down; a span's the
+    // largest downward one.
+    auto member = [&](const QString &name, const CharacteristicSpan &c, const UltimateSpan &uls, bool tip) {
+        const bool deflects = tip ? c.maxDeflection.value != 0 : c.maxDeflection.value > 0;
         maxima.appendRow(QStringList{
-            QString::number(i + 1), number(c.maxMoment.value), number(c.maxMoment.x),
+            name, number(c.maxMoment.value), number(c.maxMoment.x),
             number(c.maxDeflection.value), deflects ? number(c.maxDeflection.x) : u"-"_s,
             c.spanOverDeflection > 0 ? number(c.spanOverDeflection, 0) : u"-"_s, number(uls.maxMoment.value),
             number(uls.maxMoment.x), number(uls.minMoment.value), number(uls.minMoment.x)});
         for (int j = 0; j < EnvelopeStationCount; ++j) {
             const EnvelopeStation &s = uls.stations[size_t(j)];
-            envelope.appendRow(QStringList{j == 0 ? QString::number(i + 1) : QString(), number(s.x),
+            envelope.appendRow(QStringList{j == 0 ? name : QString(), number(s.x),
                                            number(s.momentMax), number(s.momentMin), number(s.shearMax),
                                            number(s.shearMin)});
         }
-    }
+    };
+    auto cantilever = [&](BeamEnd end) {
+        if (design.cantilevers[end] && design.ultimate.cantilevers[end])
+            member(ResultsListing::cantileverName(end), *design.cantilevers[end], *design.ultimate.cantilevers[end],
+                   true);
+    };
+    cantilever(LeftEnd);
+    for (qsizetype i = 0; i < design.spans.size(); ++i)
+        member(QString::number(i + 1), design.spans[i], design.ultimate.spans[i], false);
+    cantilever(RightEnd);
 }
 
 QString DesignListing::plainText() const

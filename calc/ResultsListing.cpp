@@ -1,6 +1,7 @@
 #include "calc/ResultsListing.h"
 
 #include "app/Numbers.h"
+#include "calc/SpanForces.h"
 #include "calc/UnitLabels.h"
 
 #include <algorithm>
@@ -26,7 +27,7 @@ void setHeaders(TextGrid &grid, const QStringList &headers, const QList<int> &wi
 } // namespace
 
 ResultsListing::ResultsListing()
-    : m_grids{TextGrid(7), TextGrid(2), TextGrid(2), TextGrid(2), TextGrid(8)}
+    : m_grids{TextGrid(7), TextGrid(2), TextGrid(2), TextGrid(2), TextGrid(8), TextGrid(6)}
 {
     const int wide = 1750;
     setHeaders(m_grids[0],
@@ -38,6 +39,13 @@ ResultsListing::ResultsListing()
     setHeaders(m_grids[3], {u"Nodo"_s, u"Rotazione"_s}, {1000, wide});
     // The marker column is one twip wide so that it cannot be seen.
     setHeaders(m_grids[4], {}, {1300, 1690, 1690, 1690, 1690, 1690, 1690, 1});
+    setHeaders(m_grids[5], {u"Campata"_s, u"Tipo"_s, u"Categoria"_s, u"Valore"_s, u"a (m)"_s, u"b (m)"_s},
+               {1300, 1300, 1000, 1450, 1000, 1000});
+}
+
+QString ResultsListing::cantileverName(BeamEnd end)
+{
+    return end == LeftEnd ? u"SBALZO SX"_s : u"SBALZO DX"_s;
 }
 
 QStringList ResultsListing::hypotheses()
@@ -61,6 +69,31 @@ QStringList ResultsListing::hypotheses()
     };
 }
 
+void ResultsListing::describeEnds(const BeamModel &beam, const BeamResults &results)
+{
+    QStringList ends;
+    for (BeamEnd end : {LeftEnd, RightEnd}) {
+        const QString side = end == LeftEnd ? u"a sinistra"_s : u"a destra"_s;
+        if (beam.restraints[end] == EndRestraint::Fixed)
+            ends << u"incastro "_s + side;
+        if (results.cantilevers[end])
+            ends << u"sbalzo "_s + side;
+    }
+    if (!ends.isEmpty())
+        m_list[2] = u"Vincoli esterni:         appoggi fissi; "_s + ends.join(u"; "_s) + u'.';
+    bool spanLoads = false;
+    for (const SpanEntry &s : beam.spans)
+        spanLoads = spanLoads || !s.loads.isEmpty();
+    QStringList more;
+    if (spanLoads)
+        more << u"                         carichi concentrati e carichi distribuiti su un tratto"_s
+             << u"                              delle campate (positivi se diretti verso il basso);"_s;
+    if (results.cantilevers[LeftEnd] || results.cantilevers[RightEnd])
+        more << u"                         carichi distribuiti e in punta sugli sbalzi;"_s;
+    for (qsizetype k = 0; k < more.size(); ++k)
+        m_list.insert(5 + k, more[k]); // before the moments at the supports, which end the list
+}
+
 QString ResultsListing::gridTitle(int n)
 {
     switch (n) {
@@ -69,6 +102,7 @@ QString ResultsListing::gridTitle(int n)
     case 3: return u"MOMENTI CONCENTRATI"_s;
     case 4: return u"ROTAZIONE DEI NODI"_s;
     case 5: return u"CARATTERISTICHE  DI SOLLECITAZIONE"_s;
+    case 6: return u"CARICHI CONCENTRATI E DISTRIBUITI"_s;
     }
     return {};
 }
@@ -80,23 +114,43 @@ void ResultsListing::fill(const BeamModel &beam, const BeamResults &results, con
     auto number = [&](double value, QStringView mask) { return formatMask(value, mask, locale); };
 
     m_list = hypotheses();
+    describeEnds(beam, results);
     m_warnings = results.warnings;
+    // The cantilevers the calculation made, each with its entry.
+    std::array<const SpanResults *, 2> cantilevers{};
+    for (BeamEnd end : {LeftEnd, RightEnd})
+        if (n > 0 && results.cantilevers[end])
+            cantilevers[end] = &*results.cantilevers[end];
+    const bool anyCantilever = cantilevers[LeftEnd] || cantilevers[RightEnd];
+    // Room for "SBALZO SX" where the span numbers stand.
+    for (int g : {0, 1})
+        m_grids[g].setColWidth(0, anyCantilever ? 1300 : 1000);
 
     TextGrid &geometry = m_grids[0];
     geometry.setRows(1);
-    for (int i = 1; i <= n; ++i) {
-        const SpanEntry s = beam.span(i);
+    auto geometryRow = [&](const QString &name, const SpanEntry &s, const SpanResults &r) {
         geometry.appendRow(QStringList{
-            QString::number(i), number(s.length, u"#0.00"), number(s.webWidth, u"#0.0"),
-            number(s.totalHeight, u"#0.0"), number(s.flangeOverhang, u"#0.0"),
-            number(s.flangeThickness, u"#0.0"), number(results.spans[i - 1].inertia, u"#0.000000")});
-    }
+            name, number(s.length, u"#0.00"), number(s.webWidth, u"#0.0"), number(s.totalHeight, u"#0.0"),
+            number(s.flangeOverhang, u"#0.0"), number(s.flangeThickness, u"#0.0"), number(r.inertia, u"#0.000000")});
+    };
+    if (cantilevers[LeftEnd])
+        geometryRow(cantileverName(LeftEnd), beam.cantilevers[LeftEnd].asSpan(), *cantilevers[LeftEnd]);
+    for (int i = 1; i <= n; ++i)
+        geometryRow(QString::number(i), beam.span(i), results.spans[i - 1]);
+    if (cantilevers[RightEnd])
+        geometryRow(cantileverName(RightEnd), beam.cantilevers[RightEnd].asSpan(), *cantilevers[RightEnd]);
 
     TextGrid &loads = m_grids[1];
     loads.setRows(1);
     loads.setText(0, 1, u"Carico ("_s + units.load + u')');
+    if (cantilevers[LeftEnd])
+        loads.appendRow(QStringList{cantileverName(LeftEnd),
+                                    number(beam.cantilevers[LeftEnd].characteristicLoad(), units.smallMask)});
     for (int i = 1; i <= n; ++i)
         loads.appendRow(QStringList{QString::number(i), number(beam.span(i).characteristicLoad(), units.smallMask)});
+    if (cantilevers[RightEnd])
+        loads.appendRow(QStringList{cantileverName(RightEnd),
+                                    number(beam.cantilevers[RightEnd].characteristicLoad(), units.smallMask)});
 
     TextGrid &moments = m_grids[2];
     moments.setRows(1);
@@ -113,8 +167,7 @@ void ResultsListing::fill(const BeamModel &beam, const BeamResults &results, con
     forces.setRows(1);
     const QString blank;
     const QString metres = u" m"_s, moment = u' ' + units.moment, force = u' ' + units.force;
-    for (int i = 1; i <= n; ++i) {
-        const SpanResults &r = results.spans[i - 1];
+    auto block = [&](const QString &title, const SpanEntry &span, const SpanResults &r) {
         QStringList abscissae{u"Ascissa"_s};
         QStringList bending{u"Momento"_s};
         QStringList shear{u"Taglio"_s};
@@ -127,12 +180,52 @@ void ResultsListing::fill(const BeamModel &beam, const BeamResults &results, con
         abscissae << blank;
         bending << blank;
         shear << blank;
-        forces.appendRow(QStringList{u"CAMPATA "_s + QString::number(i), blank, blank, blank,
-                                     blank, blank, blank, SpanTitleMarker});
+        forces.appendRow(QStringList{title, blank, blank, blank, blank, blank, blank, SpanTitleMarker});
         forces.appendRow(abscissae);
         forces.appendRow(bending);
         forces.appendRow(shear);
+        // Where a point load stands inside the span the shear jumps: both sides.
+        for (const velbo::SpanLoad &load : span.loads) {
+            if (load.kind != velbo::SpanLoad::Point || !(load.a > 0 && load.a < span.length))
+                continue;
+            forces.appendRow(QStringList{u"Taglio al carico"_s, number(load.a, u"########0.00") + metres,
+                                         u"sx "_s + number(shearAt(span, r, load.a), u"########0.00") + force,
+                                         u"dx "_s + number(shearAfter(span, r, load.a), u"########0.00") + force,
+                                         blank, blank, blank, blank});
+        }
         forces.appendRow(QStringList{blank, blank, blank, blank, blank, blank, blank, SeparatorMarker});
+    };
+    if (cantilevers[LeftEnd])
+        block(cantileverName(LeftEnd), beam.cantilevers[LeftEnd].asSpan(), *cantilevers[LeftEnd]);
+    for (int i = 1; i <= n; ++i)
+        block(u"CAMPATA "_s + QString::number(i), beam.span(i), results.spans[i - 1]);
+    if (cantilevers[RightEnd])
+        block(cantileverName(RightEnd), beam.cantilevers[RightEnd].asSpan(), *cantilevers[RightEnd]);
+
+    TextGrid &pointLoads = m_grids[5];
+    pointLoads.setRows(1);
+    auto loadRow = [&](const QString &owner, const QString &kind, LoadCategory category, double value,
+                       const QString &unit, double a, const QString &b) {
+        pointLoads.appendRow(QStringList{owner, kind, categoryCode(category),
+                                         number(value, units.smallMask) + u' ' + unit,
+                                         number(a, u"#0.00"), b});
+    };
+    const QString perMetre = units.load, whole = units.force;
+    for (int i = 1; i <= n; ++i)
+        for (const velbo::SpanLoad &load : beam.span(i).loads) {
+            const bool point = load.kind == velbo::SpanLoad::Point;
+            loadRow(QString::number(i), point ? u"concentrato"_s : u"distribuito"_s, load.category, load.value,
+                    point ? whole : perMetre, load.a, point ? QString() : number(load.b, u"#0.00"));
+        }
+    for (BeamEnd end : {LeftEnd, RightEnd}) {
+        if (!cantilevers[end])
+            continue;
+        const Cantilever &c = beam.cantilevers[end];
+        const double tip = end == LeftEnd ? 0.0 : c.length;
+        if (c.tipLoad != 0)
+            loadRow(cantileverName(end), u"in punta"_s, LoadCategory::G1, c.tipLoad, whole, tip, {});
+        if (c.tipLoadQ != 0)
+            loadRow(cantileverName(end), u"in punta"_s, LoadCategory::Q, c.tipLoadQ, whole, tip, {});
     }
     for (int row = 1; row < forces.rows(); ++row) {
         if (forces.text(row, MarkerColumn).trimmed() != SpanTitleMarker)
@@ -154,8 +247,10 @@ void ResultsListing::writePlainText(const std::function<void(const QString &)> &
     for (const QString &line : m_list)
         out(line + u'\n');
 
-    for (int g = 1; g <= 5; ++g) {
+    for (int g = 1; g <= GridCount; ++g) {
         const TextGrid &table = grid(g);
+        if (g == 6 && table.rows() <= 1)
+            continue; // a beam without point or partial loads
         const bool forces = g == 5;
         const int cols = forces ? MarkerColumn : table.cols();
         auto marker = [&](int row) { return forces ? table.text(row, MarkerColumn).trimmed() : QString(); };

@@ -5,10 +5,14 @@
 // list1() holds the 14 lines of hypotheses and sign conventions; grid1() to
 // grid5() the geometry with the moment of inertia, the uniform loads, the
 // applied moments, the node rotations and the internal forces at six
-// stations of every span.  Row 0 of every grid is its header row and column 0
-// its header column.  Grid5 has five rows per span: the span's title (marker
-// "campata" in column 7, coloured orange), abscissae, moments, shears and an
-// empty separator (marker "vuoto"); the report reads the markers.  Every
+// stations of every span; grid6() the point and partial loads, when the beam
+// has any.  Row 0 of every grid is its header row and column 0 its header
+// column.  Grid5 has five rows per span: the span's title (marker "campata"
+// in column 7, coloured orange), abscissae, moments, shears and an empty
+// separator (marker "vuoto"), and before the separator one row per point
+// load with the shear just left and just right of it; the report reads the
+// markers.  The cantilevers stand as spans "SBALZO SX" and "SBALZO DX"
+// before the first span and after the last.  Every
 // number is written with the locale passed to fill() through the masks of
 // the listing.
 #pragma once
@@ -56,10 +60,17 @@ public:
     const TextGrid &grid3() const { return m_grids[2]; }
     const TextGrid &grid4() const { return m_grids[3]; }
     const TextGrid &grid5() const { return m_grids[4]; }
-    // Grid n, 1 to 5.
+    // The point and partial loads of the spans and the cantilevers' tip
+    // loads: span (or "SBALZO SX"), kind, category, value, a, b.  No rows
+    // for a beam without them, and then no part of any output.
+    const TextGrid &grid6() const { return m_grids[5]; }
+    // Grid n, 1 to 6.
     const TextGrid &grid(int n) const { return m_grids[n - 1]; }
-    // Titles shown above the five grids.
+    static constexpr int GridCount = 6;
+    // Titles shown above the grids.
     static QString gridTitle(int n);
+    // The name of a cantilever where a span's number stands.
+    static QString cantileverName(BeamEnd end);
 
     // Why some values could not be computed, one line per fault; empty for a
     // sound beam.
@@ -73,8 +84,12 @@ public:
     void writePlainText(const std::function<void(const QString &line)> &out) const;
 
 private:
+    // The hypotheses of this beam: its fixed ends and cantilevers among the
+    // restraints, its point and partial loads among the loads.
+    void describeEnds(const BeamModel &beam, const BeamResults &results);
+
     QStringList m_list;
-    TextGrid m_grids[5];
+    TextGrid m_grids[GridCount];
     QStringList m_warnings;
 };
 

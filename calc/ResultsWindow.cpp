@@ -163,6 +163,13 @@ void ResultsWindow::createTables()
         QTableView *table = makeTable(u"Grid%1"_s.arg(i + 1), model);
         m_tables[i] = table;
     }
+    m_loadsTitle = new QLabel(ResultsListing::gridTitle(6), m_content);
+    m_loadsTitle->setObjectName(u"LabelCarichi"_s);
+    m_loadsTitle->setFont(windowFont(true));
+    m_loadsTitle->setPalette(m_titles[0]->palette());
+    m_loadsModel = new TextGridModel(this);
+    m_loadsModel->setGrid(&m_listing.grid6());
+    m_loadsTable = makeTable(u"GridCarichi"_s, m_loadsModel);
 }
 
 QTableView *ResultsWindow::makeTable(const QString &name, TextGridModel *model)
@@ -216,6 +223,10 @@ void ResultsWindow::showListing()
     }
     // The row-kind markers are for the report, not for the eye.
     m_tables[4]->setColumnHidden(ResultsListing::MarkerColumn, true);
+    m_loadsModel->reload();
+    for (int c = 0; c < m_listing.grid6().cols(); ++c)
+        m_loadsTable->setColumnWidth(c, toPixels(std::max(m_listing.grid6().colWidth(c), 0)));
+    fitHeader(m_loadsTable, m_listing.grid6());
     m_designHeader->setText(m_design.header().join(u'\n'));
     for (int i = 0; i < 3; ++i) {
         m_designModels[i]->reload();
@@ -248,6 +259,17 @@ void ResultsWindow::placeControls()
     // envelope within a bound, scrolling inside).
     int y = m_tables[4]->geometry().bottom() + toPixels(240);
     const int left = toPixels(120), width = toPixels(11760);
+    const int loadRows = m_listing.grid6().rows() - 1;
+    m_loadsTitle->setVisible(loadRows > 0);
+    m_loadsTable->setVisible(loadRows > 0);
+    if (loadRows > 0) {
+        m_loadsTitle->setGeometry(left, y, width, toPixels(255));
+        y += toPixels(255);
+        const int wanted = m_loadsTable->horizontalHeader()->height()
+                           + loadRows * m_loadsTable->verticalHeader()->defaultSectionSize() + 4;
+        m_loadsTable->setGeometry(left, y, toPixels(8200), std::min(wanted, toPixels(3000)));
+        y = m_loadsTable->geometry().bottom() + toPixels(240);
+    }
     const bool shown = !m_design.header().isEmpty();
     m_designHeader->setVisible(shown);
     m_designHeader->setGeometry(left, y, width, int(m_design.header().size()) * m_designHeader->fontMetrics().lineSpacing() + 4);

@@ -79,6 +79,10 @@ private:
     QLabel *m_titles[5] = {};
     QTableView *m_tables[5] = {};
     TextGridModel *m_models[5] = {};
+    // The point and partial loads, shown only for a beam that has them.
+    QLabel *m_loadsTitle = nullptr;
+    QTableView *m_loadsTable = nullptr;
+    TextGridModel *m_loadsModel = nullptr;
 };
 
 } // namespace velbo

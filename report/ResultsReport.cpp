@@ -28,6 +28,22 @@ constexpr int LoadsLeft = 1000;
 constexpr int MomentsLeft = 4600;
 constexpr int RotationsLeft = 8400;
 
+// The point and partial loads, when the beam has them.
+const QString LoadsHeading = u"^1400|+^1400|+^1100|+^1600|+^1000|+^1000;"_s;
+const QString LoadsData = u"^1400|+^1400|+^1100|+>1600|+>1000|+>1000;"_s;
+
+// A format whose first column is wide enough for "SBALZO SX" where the
+// grid has a cantilever's row.
+QString forNames(const QString &format, const TextGrid &grid)
+{
+    for (int r = 1; r < grid.rows(); ++r)
+        if (grid.text(r, 0).size() > 4) {
+            QString wide = format;
+            return wide.replace(u"^1000|"_s, u"^1400|"_s);
+        }
+    return format;
+}
+
 // The warnings stand out as they do in the results window.
 const QColor WarningColour(192, 0, 0);
 
@@ -187,9 +203,9 @@ void writeResultsReport(PrintDocument &doc, const QString &beamTitle, const Resu
     doc.setFontBold(true);
     doc.writeParagraph(u"DATI GEOMETRICI ED ELASTICI"_s);
     doc.setFontBold(false);
-    doc.addTableRow(GeometryHeading, body(listing.grid1(), 0, listing.grid1().cols()));
+    doc.addTableRow(forNames(GeometryHeading, listing.grid1()), body(listing.grid1(), 0, listing.grid1().cols()));
     doc.setFontSize(10);
-    dataRows(doc, listing.grid1(), GeometryData);
+    dataRows(doc, listing.grid1(), forNames(GeometryData, listing.grid1()));
 
     doc.writeParagraph(QString());
     doc.setLeftMargin(RotationsLeft);
@@ -199,7 +215,8 @@ void writeResultsReport(PrintDocument &doc, const QString &beamTitle, const Resu
         sideTable(doc, RotationsLeft, u"ROTAZIONE DEI NODI"_s, u"Nodo|Rotazione"_s, listing.grid4(),
                   TwoColumnHeading, TwoColumnData),
         sideTable(doc, LoadsLeft, u"CARICHI UNIFORMI"_s, body(listing.grid2(), 0, listing.grid2().cols()),
-                  listing.grid2(), TwoColumnHeading, TwoColumnData),
+                  listing.grid2(), forNames(TwoColumnHeading, listing.grid2()),
+                  forNames(TwoColumnData, listing.grid2())),
         sideTable(doc, MomentsLeft, u"MOMENTI CONCENTRATI"_s, body(listing.grid3(), 0, listing.grid3().cols()),
                   listing.grid3(), MomentHeading, MomentData),
     });
@@ -208,6 +225,15 @@ void writeResultsReport(PrintDocument &doc, const QString &beamTitle, const Resu
     doc.writeParagraph(QString());
     doc.setLeftMargin(1000);
     doc.setCurrentX(1000);
+    if (const TextGrid &loads = listing.grid6(); loads.rows() > 1) {
+        title(doc, ResultsListing::gridTitle(6));
+        doc.setFontSize(8);
+        doc.addTableRow(LoadsHeading, body(loads, 0, loads.cols()));
+        doc.setFontSize(10);
+        dataRows(doc, loads, LoadsData);
+        doc.writeParagraph(QString());
+        doc.writeParagraph(QString());
+    }
     title(doc, u"CARATTERISTICHE DI SOLLECITAZIONE"_s);
     doc.writeParagraph(QString());
 
