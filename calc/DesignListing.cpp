@@ -65,9 +65,10 @@ void DesignListing::fill(const BeamModel &beam, const DesignResults &design, con
     }
     if (!ends.isEmpty())
         m_header << u"Vincoli: "_s + ends.join(u"; "_s);
+    // The envelope has room for "SBALZO SX" where the span numbers stand;
+    // the maxima, as wide as the page, fit it to the cell.
     const bool anyCantilever = design.cantilevers[LeftEnd] || design.cantilevers[RightEnd];
-    for (int g : {1, 2})
-        m_grids[g].setColWidth(0, anyCantilever ? 1300 : 1000);
+    m_grids[2].setColWidth(0, anyCantilever ? 1300 : 1000);
 
     const QString m = u" ("_s + u.moment + u')', v = u" ("_s + u.force + u')';
     TextGrid &reactions = m_grids[0];

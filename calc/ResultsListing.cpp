@@ -188,7 +188,7 @@ void ResultsListing::fill(const BeamModel &beam, const BeamResults &results, con
         for (const velbo::SpanLoad &load : span.loads) {
             if (load.kind != velbo::SpanLoad::Point || !(load.a > 0 && load.a < span.length))
                 continue;
-            forces.appendRow(QStringList{u"Taglio al carico"_s, number(load.a, u"########0.00") + metres,
+            forces.appendRow(QStringList{u"Carico P"_s, number(load.a, u"########0.00") + metres,
                                          u"sx "_s + number(shearAt(span, r, load.a), u"########0.00") + force,
                                          u"dx "_s + number(shearAfter(span, r, load.a), u"########0.00") + force,
                                          blank, blank, blank, blank});

@@ -258,11 +258,20 @@ bool stationSteps(const SpanEntry &s, SpanResults &r, Put &put)
 
 // End moments (sagging positive), start shear and stations of one span.
 template <typename Put>
-bool forceSteps(const SpanEntry &s, double thetaLeft, double thetaRight, SpanResults &r, Put &put)
+bool forceSteps(const SpanEntry &s, double thetaLeft, double thetaRight, SpanResults &r, Put &put,
+                const double *endLeft = nullptr, const double *endRight = nullptr)
 {
     const double q = s.characteristicLoad();
     bool ok = put(r.momentLeft, -r.fixedEndMoment + r.stiffness * (4 * thetaLeft + 2 * thetaRight));
     ok &= put(r.momentRight, -(r.fixedEndMomentRight + r.stiffness * (2 * thetaLeft + 4 * thetaRight)));
+    // At a pinned end the span's end moment is the moment applied there
+    // (typed, or handed on by a cantilever), as the node's equilibrium
+    // says: taken as it is rather than as the rotations give it back, it
+    // prints the same as the cantilever's own.
+    if (endLeft && ok)
+        r.momentLeft = *endLeft;
+    if (endRight && ok)
+        r.momentRight = *endRight;
     const double simple = q * s.length / 2;
     ok &= put(r.shearLeft, (r.momentRight - r.momentLeft) / s.length
                                + (s.loads.isEmpty() ? simple : simple + extraLeftReaction(s.loads, s.length)));
@@ -437,14 +446,17 @@ void solve(const BeamModel &beam, BeamResults &out)
     for (int j = n - 1; j >= 0; --j)
         rotation(j, (R[j] - U[size_t(j)] * R[j + 1]) / D[size_t(j)]);
 
+    const double exactEnds[2] = {applied[LeftEnd], -applied[RightEnd]};
     for (int i = 0; i < n; ++i) {
         const SpanEntry &s = entry(i);
         Plain plain;
-        forceSteps(s, R[i], R[i + 1], spans[i], plain);
+        const double *left = i == 0 && !fixedLeft ? &exactEnds[LeftEnd] : nullptr;
+        const double *right = i == n - 1 && !fixedRight ? &exactEnds[RightEnd] : nullptr;
+        forceSteps(s, R[i], R[i + 1], spans[i], plain, left, right);
         if (plain.allFinite() && std::isfinite(s.length + s.characteristicLoad()))
             continue;
         clearForces(spans[i]);
-        faults.spanFailed(i, forceSteps(s, R[i], R[i + 1], spans[i], checked));
+        faults.spanFailed(i, forceSteps(s, R[i], R[i + 1], spans[i], checked, left, right));
     }
 
     out.warnings = warningsFor(beam, out, faults);

@@ -1,5 +1,7 @@
 #include "calc/SpanForces.h"
 
+#include <algorithm>
+
 namespace velbo {
 
 namespace {
@@ -50,6 +52,52 @@ double extraMomentBefore(const QList<SpanLoad> &loads, double x, const CategoryW
 double extraTotal(const QList<SpanLoad> &loads, const CategoryWeights &w)
 {
     return sum(loads, w, [](const SpanLoad &l) { return l.total(); });
+}
+
+double spanDeflectionAt(const SpanEntry &span, double EI, double thetaLeft, double thetaRight, double x)
+{
+    const double L = span.length;
+    if (!(L > 0))
+        return 0;
+    const double xi = x / L;
+    double w = L * (thetaLeft * (xi - 2 * xi * xi + xi * xi * xi) + thetaRight * (xi * xi * xi - xi * xi));
+    if (!(EI > 0))
+        return w;
+    w += span.characteristicLoad() * (L * L) * (L * L) * xi * xi * (1 - xi) * (1 - xi) / (24 * EI);
+    if (span.loads.isEmpty())
+        return w;
+    // The point and partial loads on the span held fixed at both ends:
+    // E.I.w'' = -M with M = m0 + v0.x - (the loads left of x, about x).
+    const EndMoments fixedEnd = extraFixedEndMoments(span.loads, L);
+    const double m0 = -fixedEnd.left;
+    const double v0 = (fixedEnd.left - fixedEnd.right) / L + extraLeftReaction(span.loads, L);
+    double integral = 0;
+    for (const SpanLoad &load : span.loads)
+        integral += spanload::secondIntegral(load, x);
+    return w - (m0 * (x * x) / 2 + v0 * (x * x * x) / 6 - integral) / EI;
+}
+
+double cantileverDeflectionAt(const Cantilever &c, BeamEnd end, double EI, double theta, double x)
+{
+    const double L = c.length;
+    const double s = end == LeftEnd ? L - x : x; // from the support
+    double w = (end == LeftEnd ? -s : s) * theta;
+    if (EI > 0) {
+        const double q = c.characteristicLoad(), P = c.characteristicTipLoad();
+        w += q * (s * s) * (6 * L * L - 4 * L * s + s * s) / (24 * EI) + P * (s * s) * (3 * L - s) / (6 * EI);
+    }
+    return w;
+}
+
+QList<double> loadBreaks(const SpanEntry &span)
+{
+    QList<double> breaks;
+    for (const SpanLoad &l : span.loads)
+        for (double x : {l.a, l.kind == SpanLoad::Partial ? l.b : l.a})
+            if (x > 0 && x < span.length && !breaks.contains(x))
+                breaks << x;
+    std::sort(breaks.begin(), breaks.end());
+    return breaks;
 }
 
 double momentAt(const SpanEntry &span, const SpanResults &r, double x)

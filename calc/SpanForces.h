@@ -17,6 +17,15 @@ double shearAt(const SpanEntry &span, const SpanResults &results, double x);
 // Just right of x: a point load at x is passed.
 double shearAfter(const SpanEntry &span, const SpanResults &results, double x);
 
+// Downward deflection (m) at x of a span whose ends turn by thetaLeft and
+// thetaRight (clockwise), under its loads, with flexural stiffness EI.
+double spanDeflectionAt(const SpanEntry &span, double EI, double thetaLeft, double thetaRight, double x);
+// The same of a cantilever, x from the beam's left as in its results, its
+// support turning by theta.
+double cantileverDeflectionAt(const Cantilever &cantilever, BeamEnd end, double EI, double theta, double x);
+// The places inside (0, length) where a load begins or ends, in order.
+QList<double> loadBreaks(const SpanEntry &span);
+
 // The extra loads of a span taken together (each scaled by `weight` of its
 // category; 1, 1, 1 for the characteristic calculation).
 struct CategoryWeights

@@ -1,6 +1,7 @@
 #include "report/DiagramGeometry.h"
 
 #include "calc/Solver.h"
+#include "calc/SpanForces.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,37 +28,58 @@ inline void put(double &target, double value)
 
 enum class Kind { Moment, Shear, Deflection };
 
-struct SpanForces
+// A span or a cantilever, in the order they stand along the beam.
+struct Member
 {
-    double length = 0;
-    double load = 0;
-    double momentLeft = 0;
-    double momentRight = 0;
-    double shearLeft = 0;
-    double shearRight = 0;
+    SpanEntry span;                  // its length, uniform load and point and partial loads
+    const SpanResults *results = nullptr;
+    int end = -1;                    // BeamEnd for a cantilever, -1 for a span
+    int index = 0;                   // the span's index
 };
 
-SpanForces forcesOf(const BeamModel &beam, const BeamResults &results, int i)
+QList<Member> membersOf(const BeamModel &beam, const BeamResults &results)
 {
-    const SpanEntry span = beam.span(i + 1);
-    const SpanResults &r = results.spans[i];
-    SpanForces f{span.length, span.characteristicLoad(), r.momentLeft, r.momentRight, r.shearLeft, 0};
-    put(f.shearRight, f.shearLeft - f.load * f.length);
-    return f;
+    QList<Member> members;
+    const int n = int(results.spans.size());
+    if (n == 0)
+        return members;
+    if (results.cantilevers[LeftEnd])
+        members.append({beam.cantilevers[LeftEnd].asSpan(), &*results.cantilevers[LeftEnd], LeftEnd, 0});
+    for (int i = 0; i < n; ++i)
+        members.append({beam.span(i + 1), &results.spans[i], -1, i});
+    if (results.cantilevers[RightEnd])
+        members.append({beam.cantilevers[RightEnd].asSpan(), &*results.cantilevers[RightEnd], RightEnd, 0});
+    return members;
 }
 
-// Downward deflection (m) of a span at x, from its end rotations, its load
-// and its flexural stiffness E'.I.
-double deflectionAt(double x, double length, double thetaLeft, double thetaRight, double load, double EI)
+// The abscissae a member's curve is drawn through: 21 stations and every
+// place where a load begins or ends, so that the kinks are drawn as kinks.
+QList<double> placesOf(const SpanEntry &span)
 {
-    if (length <= 0)
-        return 0;
-    const double xi = x / length;
-    double w = 0;
-    put(w, length * (thetaLeft * (xi - 2 * xi * xi + xi * xi * xi) + thetaRight * (xi * xi * xi - xi * xi)));
-    if (EI > 0)
-        put(w, w + load * std::pow(length, 4) * xi * xi * (1 - xi) * (1 - xi) / (24 * EI));
-    return w;
+    QList<double> places;
+    for (int j = 0; j <= 20; ++j) {
+        double at = 0;
+        put(at, j * span.length / 20);
+        places << at;
+    }
+    places << loadBreaks(span);
+    std::sort(places.begin(), places.end());
+    places.erase(std::unique(places.begin(), places.end()), places.end());
+    return places;
+}
+
+double finite(double value) { return std::isfinite(value) ? value : 0.0; }
+
+// A fixed end as a wall: its face on the axis, hatched away from the span.
+QPolygonF wall(double x, double halfHeight, double tooth, bool left)
+{
+    const double out = left ? -tooth : tooth;
+    QPolygonF p;
+    for (double y : {halfHeight, 0.0, -halfHeight}) {
+        p << QPointF(x, y) << QPointF(x + out, y - tooth * 0.8) << QPointF(x, y);
+    }
+    p << QPointF(x, halfHeight);
+    return p;
 }
 
 BeamDiagram diagram(const BeamModel &beam, const BeamResults &results, Kind kind,
@@ -66,23 +88,22 @@ BeamDiagram diagram(const BeamModel &beam, const BeamResults &results, Kind kind
     BeamDiagram d;
     d.warnings = results.warnings;
     const int n = int(results.spans.size());
-    QList<SpanForces> spans;
-    spans.reserve(n);
-    for (int i = 0; i < n; ++i)
-        spans.append(forcesOf(beam, results, i));
+    const QList<Member> members = membersOf(beam, results);
 
     double peak = 0;
-    for (const SpanForces &s : spans) {
+    for (const Member &m : members) {
+        const SpanEntry &s = m.span;
+        const SpanResults &r = *m.results;
         put(d.totalLength, d.totalLength + s.length);
-        d.longestSpan = std::max(d.longestSpan, s.length);
+        if (m.end < 0)
+            d.longestSpan = std::max(d.longestSpan, s.length);
         if (kind == Kind::Moment) {
             double simple = 0;
-            put(simple, s.load * (s.length * s.length) / 8);
-            peak = std::max({peak, std::abs(s.momentLeft), std::abs(s.momentRight), std::abs(simple)});
-        } else if (kind == Kind::Deflection) {
-            // The curve itself sets the scale (below).
-        } else {
-            peak = std::max({peak, std::abs(s.shearLeft), std::abs(s.shearRight)});
+            if (m.end < 0)
+                put(simple, s.characteristicLoad() * (s.length * s.length) / 8);
+            peak = std::max({peak, std::abs(r.momentLeft), std::abs(r.momentRight), std::abs(simple)});
+        } else if (kind == Kind::Shear) {
+            peak = std::max({peak, std::abs(r.shearLeft), std::abs(finite(shearAt(s, r, s.length)))});
         }
     }
     d.peak = peak;
@@ -96,40 +117,56 @@ BeamDiagram diagram(const BeamModel &beam, const BeamResults &results, Kind kind
         d.range = peak;
 
     if (n > 0) {
-        d.curve.reserve(kind == Kind::Moment ? 22 * n + 2 : 2 * n + 2);
+        d.curve.reserve(kind == Kind::Shear ? 2 * members.size() + 2 : 22 * members.size() + 2);
         d.curve.append(QPointF(1, 0));
         double x = 1;
-        int i = 0;
-        for (const SpanForces &s : spans) {
+        for (const Member &m : members) {
+            const SpanEntry &s = m.span;
+            const SpanResults &r = *m.results;
             if (kind == Kind::Deflection) {
-                const double EI = results.effectiveModulus * results.spans[i].inertia;
-                const double a = results.rotation.value(i), b = results.rotation.value(i + 1);
-                for (int j = 0; j <= 20; ++j) {
-                    double at = 0;
-                    put(at, j * s.length / 20);
-                    d.curve.append(QPointF(x + at, -1000 * deflectionAt(at, s.length, a, b, s.load, EI)));
+                const double EI = results.effectiveModulus * r.inertia;
+                for (double at : placesOf(s)) {
+                    const double w = m.end < 0
+                        ? spanDeflectionAt(s, EI, results.rotation.value(m.index), results.rotation.value(m.index + 1), at)
+                        : cantileverDeflectionAt(beam.cantilevers[m.end], BeamEnd(m.end), EI,
+                                                 results.rotation.value(m.end == LeftEnd ? 0 : n), at);
+                    d.curve.append(QPointF(x + at, -1000 * finite(w)));
                 }
-                if (design && design->computed && i < design->spans.size()) {
-                    const Extreme &f = design->spans[i].maxDeflection;
-                    if (f.value > 0) {
-                        d.marks.append(QLineF(x + f.x, 0, x + f.x, -f.value));
-                        d.markTexts.append(QStringLiteral("f = %1 mm").arg(locale.toString(f.value, 'f', 2)));
-                    }
+                const Extreme *f = nullptr;
+                if (design && design->computed) {
+                    if (m.end < 0 && m.index < design->spans.size() && design->spans[m.index].maxDeflection.value > 0)
+                        f = &design->spans[m.index].maxDeflection;
+                    else if (m.end >= 0 && design->cantilevers[m.end] && design->cantilevers[m.end]->maxDeflection.value != 0)
+                        f = &design->cantilevers[m.end]->maxDeflection;
+                }
+                if (f) {
+                    d.marks.append(QLineF(x + f->x, 0, x + f->x, -f->value));
+                    d.markTexts.append(QStringLiteral("f = %1 mm").arg(locale.toString(f->value, 'f', 2)));
                 }
             } else if (kind == Kind::Moment) {
-                d.curve.append(QPointF(x, -s.momentLeft));
-                for (int j = 1; j <= 20; ++j) {
-                    double at = 0, moment = 0;
-                    put(at, j * s.length / 20);
-                    put(moment, s.momentLeft + s.shearLeft * at - s.load * (at * at) / 2);
-                    d.curve.append(QPointF(x + at, -moment));
-                }
+                for (double at : placesOf(s))
+                    d.curve.append(QPointF(x + at, -finite(at == 0 ? r.momentLeft : momentAt(s, r, at))));
             } else {
-                d.curve.append(QPointF(x, s.shearLeft));
-                d.curve.append(QPointF(x + s.length, s.shearRight));
+                // Straight between the places where a load begins or ends;
+                // upright at a point load, where the shear jumps.
+                d.curve.append(QPointF(x, r.shearLeft));
+                for (double at : loadBreaks(s)) {
+                    d.curve.append(QPointF(x + at, finite(shearAt(s, r, at))));
+                    d.curve.append(QPointF(x + at, finite(shearAfter(s, r, at))));
+                }
+                double right = 0;
+                put(right, s.loads.isEmpty() ? r.shearLeft - s.characteristicLoad() * s.length : shearAt(s, r, s.length));
+                d.curve.append(QPointF(x + s.length, right));
             }
-            if (design && design->computed && kind != Kind::Deflection && i < design->ultimate.spans.size()) {
-                for (const EnvelopeStation &e : design->ultimate.spans[i].stations) {
+            const UltimateSpan *envelope = nullptr;
+            if (design && design->computed && kind != Kind::Deflection) {
+                if (m.end < 0 && m.index < design->ultimate.spans.size())
+                    envelope = &design->ultimate.spans[m.index];
+                else if (m.end >= 0 && design->ultimate.cantilevers[m.end])
+                    envelope = &*design->ultimate.cantilevers[m.end];
+            }
+            if (envelope) {
+                for (const EnvelopeStation &e : envelope->stations) {
                     if (kind == Kind::Moment) {
                         d.envelopeMax.append(QPointF(x + e.x, -e.momentMax));
                         d.envelopeMin.append(QPointF(x + e.x, -e.momentMin));
@@ -140,7 +177,6 @@ BeamDiagram diagram(const BeamModel &beam, const BeamResults &results, Kind kind
                 }
             }
             put(x, x + s.length);
-            ++i;
         }
         d.curve.append(QPointF(1 + d.totalLength, 0));
         d.axis = QLineF(1, 0, 1 + d.totalLength, 0);
@@ -160,13 +196,18 @@ BeamDiagram diagram(const BeamModel &beam, const BeamResults &results, Kind kind
     if (n > 0) {
         const double halfWidth = d.totalLength / 50;
         const double height = R / 25;
-        double at = 0;
+        double at = results.cantilevers[LeftEnd] ? beam.cantilevers[LeftEnd].length : 0.0;
         for (int k = 0; k <= n; ++k) {
             if (k > 0)
-                put(at, at + spans[k - 1].length);
+                put(at, at + beam.span(k).length);
             const double x = 1 + at;
-            d.supports.append(QPolygonF{QPointF(x, 0), QPointF(x - halfWidth, -height),
-                                        QPointF(x + halfWidth, -height), QPointF(x, 0)});
+            const bool fixed = (k == 0 && beam.restraints[LeftEnd] == EndRestraint::Fixed)
+                               || (k == n && beam.restraints[RightEnd] == EndRestraint::Fixed);
+            if (fixed)
+                d.supports.append(wall(x, height * 1.5, halfWidth, k == 0));
+            else
+                d.supports.append(QPolygonF{QPointF(x, 0), QPointF(x - halfWidth, -height),
+                                            QPointF(x + halfWidth, -height), QPointF(x, 0)});
         }
     }
     return d;

@@ -4,6 +4,8 @@
 #include "SheetBeams.h"
 
 #include "calc/InputSheet.h"
+#include "calc/Solver.h"
+#include "calc/SpanForces.h"
 #include "report/DiagramGeometry.h"
 #include "report/DiagramWindow.h"
 
@@ -252,6 +254,60 @@ TEST(DiagramPicture, DrawingAnotherBeamLeavesNothingOfTheFirst)
     drawDiagram(picture, second, Axis);
     EXPECT_EQ(picture.image(), drawn(second).image());
     EXPECT_NE(picture.image(), drawn(first).image());
+}
+
+} // namespace
+
+namespace {
+
+// A left cantilever, a fixed right end and two point loads: the moment curve
+// passes through each load's place with its kink, the shear stands upright
+// there by the load, the cantilever is drawn before the first support and
+// the fixed end as a wall.
+TEST(DiagramCurve, CantileverFixedEndAndPointLoadsShowTheirKinksAndJumps)
+{
+    BeamModel m;
+    m.spanCount = 2;
+    m.modulus = 25000;
+    m.unitSystem = UnitSystem::International;
+    for (double L : {5.0, 6.0}) {
+        SpanEntry s{0, L, 30, 50, 0, 0, 10};
+        m.spans << s;
+    }
+    m.spans[0].loads << SpanLoad{SpanLoad::Point, LoadCategory::G1, 30, 2, 0};
+    m.spans[1].loads << SpanLoad{SpanLoad::Point, LoadCategory::Q, 20, 4.5, 0};
+    m.restraints[RightEnd] = EndRestraint::Fixed;
+    m.cantilevers[LeftEnd].length = 1.5;
+    m.cantilevers[LeftEnd].webWidth = 30;
+    m.cantilevers[LeftEnd].totalHeight = 50;
+    m.cantilevers[LeftEnd].load = 6;
+    m.cantilevers[LeftEnd].tipLoad = 5;
+    const BeamResults r = solve(m);
+    ASSERT_TRUE(r.warnings.isEmpty());
+
+    const BeamDiagram moment = momentDiagram(m, r);
+    EXPECT_DOUBLE_EQ(moment.totalLength, 12.5);
+    auto pointAt = [](const QPolygonF &curve, double x) {
+        QList<double> ys;
+        for (const QPointF &p : curve)
+            if (std::abs(p.x() - x) < 1e-12)
+                ys << p.y();
+        return ys;
+    };
+    // The first support stands 1.5 m in; the cantilever's tip at the beam's start.
+    EXPECT_EQ(pointAt(moment.curve, 1 + 1.5).value(0), -r.spans[0].momentLeft);
+    EXPECT_NEAR(pointAt(moment.curve, 1 + 1.5 + 2).value(0), -momentAt(m.spans[0], r.spans[0], 2), 1e-12);
+    EXPECT_NEAR(r.spans[0].momentLeft, -(6 * 1.5 * 1.5 / 2 + 5 * 1.5), 1e-12);
+
+    const BeamDiagram shear = shearDiagram(m, r);
+    const QList<double> jump = pointAt(shear.curve, 1 + 1.5 + 5 + 4.5);
+    ASSERT_EQ(jump.size(), 2);
+    EXPECT_NEAR(jump[0] - jump[1], 20, 1e-9);
+
+    ASSERT_EQ(moment.supports.size(), 3);
+    EXPECT_GT(moment.supports.last().size(), 4); // the wall, with its hatching
+    for (const QPointF &p : moment.supports.last())
+        EXPECT_GE(p.x(), 1 + 12.5 - 1e-12); // hatched on the side away from the span
 }
 
 } // namespace
