@@ -41,15 +41,18 @@ void run(sqlite3 *db, const char *sql)
 }
 
 // Small pages and no free ones: the smallest file of the same records.
-void compact(const QString &path)
+// `wal` leaves the file in WAL mode, as another SQLite program may.
+void compact(const QString &path, bool wal = false)
 {
     sqlite3 *db = nullptr;
     sqlite3_open(QFile::encodeName(path).constData(), &db);
     run(db, "PRAGMA page_size = 512; VACUUM;");
+    if (wal)
+        run(db, "PRAGMA journal_mode = WAL;");
     sqlite3_close(db);
 }
 
-void store(const QString &path, const Beam &b)
+void store(const QString &path, const Beam &b, bool wal = false)
 {
     QFile::remove(path);
     {
@@ -100,7 +103,7 @@ void store(const QString &path, const Beam &b)
         }
         transaction.commit();
     }
-    compact(path);
+    compact(path, wal);
 }
 
 // A file as the program wrote it before G2, Q and the partial factors: read
@@ -140,13 +143,15 @@ int main(int argc, char **argv)
                {0, -12.5, 0, 4},
                {},
                {1.35, 1, 1.5, 0, 1.5, 0}});
-        // Technical units, the code's factors, supports that do not pair.
-        store(out.filePath(u"unpaired_supports.db"_s),
+        // Technical units, the code's factors, supports that do not pair;
+        // in WAL mode, read through a private copy.
+        store(out.filePath(u"unpaired_supports_wal.db"_s),
               {u"Appoggi numerati male"_s, UnitSystem::Technical, 250000,
                {{4, 30, 50, 0, 0, 1.2, 0, 0.5}, {5, 30, 50, 0, 0, 1.8, 0.4, 0}},
                {1, 2, 3},
                {1, 3, 4},
-               {}});
+               {}},
+              true);
         storeOlder(out.filePath(u"older.db"_s));
     } catch (const Error &e) {
         std::fprintf(stderr, "%s\n", e.message().toUtf8().constData());
