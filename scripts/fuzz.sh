@@ -44,7 +44,8 @@ for target in "${targets[@]}"; do
   if [ "$status" -ne 0 ]; then
     failed+=("$target")
     echo "$target: FINDING (exit $status) after ${runs:-?} runs; log: $log"
-    grep -E '^(==[0-9]+==ERROR|SUMMARY:|.*runtime error:|artifact_prefix|Test unit written)' "$log" | head -20 || true
+    # The report without libFuzzer's progress lines and dictionary.
+    grep -vE '^(#|"|INFO:|[[:space:]]+NEW_FUNC|stat::)' "$log" | head -60 || true
   else
     echo "$target: ${runs} runs in ${seconds} s, ${rate} exec/s"
   fi

@@ -9,7 +9,7 @@ packages=(cmake g++ make qt6-base-dev qt6-qpa-plugins libgl-dev libsqlite3-dev
           fonts-liberation2 fonts-dejavu-core googletest libgtest-dev
           libbenchmark-dev poppler-utils python3 qt6-translations-l10n
           desktop-file-utils appstream dpkg-dev man-db
-          clang libfuzzer-14-dev)
+          clang libfuzzer-14-dev llvm-14)
 
 # Installs those of the packages given that are not installed yet.
 install_missing() {
