@@ -1,27 +1,37 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs (only those missing), then
-# configures and builds it in ./build.  Used by run.sh, test.sh and CI.
+# configures and builds it in ./build.  Used by run.sh, test.sh and CI;
+# with --packages-only it stops after the packages.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(cmake g++ make qt6-base-dev qt6-qpa-plugins libgl-dev libsqlite3-dev
           fonts-liberation2 fonts-dejavu-core googletest libgtest-dev
           libbenchmark-dev poppler-utils python3 qt6-translations-l10n
-          desktop-file-utils appstream dpkg-dev man-db)
+          desktop-file-utils appstream dpkg-dev man-db
+          clang libfuzzer-14-dev llvm-14)
 
-missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$p")
+# Installs those of the packages given that are not installed yet.
+install_missing() {
+  local missing=() p
+  for p in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$p")
+    fi
+  done
+  if ((${#missing[@]})); then
+    local sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    echo "Installing: ${missing[*]}"
+    "${sudo[@]}" apt-get update
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
   fi
-done
+}
 
-if ((${#missing[@]})); then
-  sudo=()
-  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-  echo "Installing: ${missing[*]}"
-  "${sudo[@]}" apt-get update
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+install_missing "${packages[@]}"
+# --packages-only: the packages, without the build (scripts/checked-build.sh).
+if [ "${1:-}" = --packages-only ]; then
+  exit 0
 fi
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release

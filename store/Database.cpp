@@ -105,6 +105,16 @@ std::unique_ptr<Database> Database::openFile(const QString &file, const QString 
         flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     }
 
+    // Nothing may appear beside a file that is only read: one that asks for
+    // the log is read by a snapshot through its private copy, where SQLite
+    // can make its files.
+    if (!writing && sqlite::asksForWal(file)) {
+        if (mode == Mode::Snapshot)
+            return openPrivateCopy(path);
+        fail(path, QStringLiteral("per leggere un file in modalità WAL bisogna scrivere accanto al file, "
+                                  "e il file è aperto in sola lettura"));
+    }
+
     QString kept;
     if (mode == Mode::ReadWrite && exists) {
         try {
@@ -184,9 +194,14 @@ std::unique_ptr<Database> Database::openPrivateCopy(const QString &path)
 {
     auto folder = std::make_unique<QTemporaryDir>();
     const QString copy = folder->filePath(QStringLiteral("copia.db"));
-    const QString journal = rollback::journalOf(path);
-    const bool copied = folder->isValid() && QFile::copy(path, copy) &&
-                        (!QFileInfo::exists(journal) || QFile::copy(journal, rollback::journalOf(copy)));
+    // What SQLite reads with the file: the journal of a write cut short, the
+    // log of a file that asks for one.
+    const std::pair<QString, QString> companions[] = {
+        {rollback::journalOf(path), rollback::journalOf(copy)},
+        {path + QStringLiteral("-wal"), copy + QStringLiteral("-wal")}};
+    bool copied = folder->isValid() && QFile::copy(path, copy);
+    for (const auto &[from, to] : companions)
+        copied = copied && (!QFileInfo::exists(from) || QFile::copy(from, to));
     if (!copied)
         fail(path, QStringLiteral("per leggerlo senza modificarlo ne serve una copia, che non si è potuta "
                                   "fare nella cartella temporanea \"%1\"")

@@ -44,14 +44,16 @@ class Database
 public:
     enum class Mode {
         ReadWrite,
-        // The file as it is: one with a write cut short cannot be read, an
-        // older one lacks the appended fields.
+        // The file as it is: one with a write cut short cannot be read, nor
+        // one in WAL mode (SQLite would make its files beside it), an older
+        // one lacks the appended fields.
         ReadOnly,
         // The file as a read-write open would find it, without a byte of it
         // or beside it ever written: where reading needs a change first (a
-        // journal to roll back, an older file to upgrade), the change is made
-        // in a private copy of the file and its journal, which is read
-        // instead and removed when the Database goes.  Writes are refused.
+        // journal to roll back, an older file to upgrade) or makes files
+        // beside it (WAL mode), that is done in a private copy of the file
+        // and its journal or log, which is read instead and removed when the
+        // Database goes.  Writes are refused.
         Snapshot,
     };
 

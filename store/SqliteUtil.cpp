@@ -92,6 +92,17 @@ bool hasDatabaseHeader(const QString &path)
     return file.read(16) == QByteArray("SQLite format 3", 16); // with its terminating zero
 }
 
+bool asksForWal(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = file.read(20);
+    // The file format's write and read versions, 2 for the log.
+    return header.size() == 20 && header.startsWith(QByteArray("SQLite format 3", 16)) &&
+           (header[18] == 2 || header[19] == 2);
+}
+
 int quickCheck(sqlite3 *db)
 {
     sqlite3_stmt *s = nullptr;

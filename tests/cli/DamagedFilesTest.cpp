@@ -152,6 +152,24 @@ using Maker = std::function<void(const QString &data)>;
 
 void copySound(const QString &data) { ASSERT_TRUE(QFile::copy(SoundFile::get().path(), data)); }
 
+// The sound file in write-ahead-log mode, as another SQLite program may
+// leave it: beam 1's loads raised by 1000 in the file itself and put back by
+// a commit still in "Dati.db-wal", so that only a reader of the log finds the
+// sound loads.
+void copySoundInWalMode(const QString &data)
+{
+    copySound(data);
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(data).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite::exec(db, u"PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0;"
+                     " UPDATE Campate SET Carico = Carico + 1000 WHERE ID_Velbo = 1;"
+                     " PRAGMA wal_checkpoint(TRUNCATE);"
+                     " UPDATE Campate SET Carico = Carico - 1000 WHERE ID_Velbo = 1;"_s);
+    sqlite3_close(db);
+    ASSERT_GT(QFileInfo(data + u"-wal"_s).size(), 0);
+}
+
 const QString Damaged = u"Impossibile aprire il file dati \"FILE\": il file è danneggiato (\"Ripara database\", "
                         "nel menu File del programma, ne recupera i dati leggibili)."_s;
 
@@ -274,6 +292,18 @@ INSTANTIATE_TEST_SUITE_P(Files, DamagedFile, ::testing::Values(
         writeBytes(copy, fileBytes(data).left(3 * 4096));
         writeBytes(copy + u"-journal"_s, QByteArray(600, '\x17'));
     }, Long, 0, {}, {}},
+    // A file that asks for the log is read with it, and nothing is made
+    // beside it: SQLite would make "-wal" and "-shm" files even to read it.
+    DamageCase{"WalMode", copySoundInWalMode, Long, 0, {}, {}},
+    DamageCase{"DamagedFileAskingForTheLog", [](const QString &data) {
+        copySound(data);
+        const QList<int> leaves = pagesOf(data, u"Campate_ID_Velbo"_s, true);
+        ASSERT_GE(leaves.size(), 2);
+        overwritePage(data, leaves[0], QByteArray(4096, '\xa7'));
+        QByteArray first = readPage(data, 1);
+        first[18] = first[19] = 2; // the file format versions of write-ahead logging
+        overwritePage(data, 1, first);
+    }, Long, 2, Damaged, {}},
     DamageCase{"BeamNeverOpened", copySound, NeverOpened, 0, {}, {}},
     DamageCase{"BeamWithoutSpans", copySound, NoSpans, 0, {}, {}},
     DamageCase{"SpanWithoutSupports", copySound, SpanWithoutSupports, 0, {},

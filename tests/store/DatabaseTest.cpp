@@ -209,6 +209,31 @@ TEST(DatabaseOpen, ReadOnlyModeWritesNothing)
     EXPECT_EQ(readAll(path), before);
 }
 
+// SQLite makes "-wal" and "-shm" files beside a file in WAL mode even to read
+// it: read-only, such a file is refused and nothing appears beside it.  (A
+// snapshot reads it through its private copy: see velbo-calc's tests.)
+TEST(DatabaseOpen, ReadOnlyRefusesAFileInWalModeAndMakesNothingBesideIt)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Dati.db"));
+    {
+        auto db = Database::open(path);
+        sqlite::exec(db->handle(), QStringLiteral("PRAGMA journal_mode = WAL"));
+    }
+    ASSERT_TRUE(sqlite::asksForWal(path));
+    const QByteArray before = readAll(path);
+    try {
+        Database::open(path, Database::Mode::ReadOnly);
+        ADD_FAILURE() << "opened a file in WAL mode read-only";
+    } catch (const Error &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Impossibile aprire il file dati \"%1\": per leggere un file in "
+                                              "modalità WAL bisogna scrivere accanto al file, e il file è aperto "
+                                              "in sola lettura.").arg(path));
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Dati.db")});
+    EXPECT_EQ(readAll(path), before);
+}
+
 // A data file of that older shape, with a few records.
 const QString kOldShape = QString::fromLatin1(test::OlderTables) + QStringLiteral(
     "INSERT INTO Cantiere VALUES (1, 'Cantiere vecchio');"
