@@ -52,7 +52,7 @@ void compact(const QString &path, bool wal = false)
     sqlite3_close(db);
 }
 
-void store(const QString &path, const Beam &b, bool wal = false)
+void store(const QString &path, const Beam &b, bool wal = false, const char *more = nullptr)
 {
     QFile::remove(path);
     {
@@ -103,6 +103,12 @@ void store(const QString &path, const Beam &b, bool wal = false)
         }
         transaction.commit();
     }
+    if (more) {
+        sqlite3 *db = nullptr;
+        sqlite3_open(QFile::encodeName(path).constData(), &db);
+        run(db, more);
+        sqlite3_close(db);
+    }
     compact(path, wal);
 }
 
@@ -152,6 +158,19 @@ int main(int argc, char **argv)
                {1, 3, 4},
                {}},
               true);
+        // A fixed right end, a left cantilever, point and partial loads.
+        store(out.filePath(u"cantilever_loads.db"_s),
+              {u"Trave con sbalzo e carichi"_s, UnitSystem::International, 30000,
+               {{5, 30, 50, 0, 0, 10, 2, 5}, {6.2, 30, 60, 20, 10, 15.5, 3, 8}},
+               {0, 0, 0},
+               {},
+               {}},
+              false,
+              "UPDATE Velbo SET VincoloDx = 1, SbalzoSx = 1.5, \"SbalzoSx-Larg-anima\" = 30, \"SbalzoSx-Alt-totale\" = 50,"
+                 " \"SbalzoSx-Carico\" = 6, \"SbalzoSx-CaricoQ\" = 3, \"SbalzoSx-Punta\" = 5, \"SbalzoSx-PuntaQ\" = 2;"
+                 "INSERT INTO Carichi (ID_Cantiere, ID_Velbo, CampataN, Tipo, Categoria, Valore, A, B, ID_Campata) VALUES"
+                 " (1, 1, 1, 'P', 'G2', 30, 2, NULL, 1), (1, 1, 2, 'P', 'Q', 20, 4.5, NULL, 2),"
+                 " (1, 1, 2, 'D', 'G1', 8, 1, 3, 2);");
         storeOlder(out.filePath(u"older.db"_s));
     } catch (const Error &e) {
         std::fprintf(stderr, "%s\n", e.message().toUtf8().constData());
