@@ -65,10 +65,13 @@ void DesignListing::fill(const BeamModel &beam, const DesignResults &design, con
     }
     if (!ends.isEmpty())
         m_header << u"Vincoli: "_s + ends.join(u"; "_s);
-    // The envelope has room for "SBALZO SX" where the span numbers stand;
-    // the maxima, as wide as the page, fit it to the cell.
+    // Room for "SBALZO SX" where the span numbers stand; the maxima, as
+    // wide as the page, take it from their three moment columns.
     const bool anyCantilever = design.cantilevers[LeftEnd] || design.cantilevers[RightEnd];
     m_grids[2].setColWidth(0, anyCantilever ? 1300 : 1000);
+    m_grids[1].setColWidth(0, anyCantilever ? 1300 : 1000);
+    for (int c : {1, 6, 8})
+        m_grids[1].setColWidth(c, anyCantilever ? 1350 : 1450);
 
     const QString m = u" ("_s + u.moment + u')', v = u" ("_s + u.force + u')';
     TextGrid &reactions = m_grids[0];
