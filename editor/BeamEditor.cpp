@@ -594,7 +594,8 @@ void BeamEditor::followSpan()
     if (m_loadsBehind)
         return;
     StepRunner()([&] { m_loadRecords.follow(); });
-    m_loadTitle->setText(QStringLiteral("CARICHI DELLA CAMPATA ") + m_loadRecords.spanNumber());
+    const QString number = m_loadRecords.spanNumber();
+    m_loadTitle->setText(QStringLiteral("CARICHI DELLA CAMPATA") + (number.isEmpty() ? QString() : u' ' + number));
 }
 
 void BeamEditor::Command1()

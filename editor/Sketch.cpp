@@ -77,9 +77,11 @@ QHash<qint64, QList<DrawnLoad>> loadsBySpan(Database *db, qint64 beamId, StepRun
             const QString kind = set.field(u"Tipo");
             if (!loadrules::isPoint(kind) && !loadrules::isPartial(kind))
                 continue; // nothing the calculation would take either
+            const QString value = set.field(u"Valore");
             loads[identifier(set.field(u"ID_Campata"))].append(
-                DrawnLoad{loadrules::isPoint(kind), set.field(u"Valore"), set.field(u"Categoria").trimmed().toUpper(),
-                          readMeasure(set.field(u"A")), readMeasure(set.field(u"B"))});
+                DrawnLoad{loadrules::isPoint(kind), value.isEmpty() ? formatNumber(0) : value,
+                          set.field(u"Categoria").trimmed().toUpper(), readMeasure(set.field(u"A")),
+                          readMeasure(set.field(u"B"))});
         }
     });
     return loads;

@@ -824,6 +824,7 @@ TEST_F(EditorTest, LoadsGridFollowsTheSpanAddsRefusesAndDeletesLoads)
     EXPECT_TRUE(loads->isEditing());
     EXPECT_EQ(refused->text(), u"9");
     EXPECT_EQ(title->text(), u"CARICHI DELLA CAMPATA 2");
+    snapshot("editor-load-refused");
     QTest::keyClick(refused, Qt::Key_Escape);
     QApplication::processEvents();
     EXPECT_EQ(title->text(), u"CARICHI DELLA CAMPATA 1");
