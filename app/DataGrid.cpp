@@ -105,6 +105,12 @@ void DataGrid::setColumnNonNegative(int column)
         delegate->setNonNegative(column, true);
 }
 
+void DataGrid::setCellRule(std::function<std::optional<QString>(const QModelIndex &, const QString &)> rule)
+{
+    if (auto *delegate = qobject_cast<FieldDelegate *>(itemDelegate()))
+        delegate->setCellRule(std::move(rule));
+}
+
 bool DataGrid::holdsRefusedEditor() const
 {
     auto *delegate = qobject_cast<FieldDelegate *>(itemDelegate());

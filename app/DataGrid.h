@@ -21,6 +21,8 @@
 
 #include <QSet>
 #include <QTableView>
+#include <functional>
+#include <optional>
 
 namespace velbo {
 
@@ -61,6 +63,10 @@ public:
     // may not be negative.
     void setColumnSkippedByTab(int column) { m_tabSkipped.insert(column); }
     void setColumnNonNegative(int column);
+    // A rule of the grid's own for what is typed in its cells (see
+    // FieldDelegate::CellRule): a text that breaks it is refused like a
+    // number that cannot be read.
+    void setCellRule(std::function<std::optional<QString>(const QModelIndex &, const QString &)> rule);
     // Makes `row` current in the present column and scrolls it into view.
     void showRow(int row);
 

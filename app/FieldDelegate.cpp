@@ -12,21 +12,25 @@ namespace velbo {
 QWidget *FieldDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
                                      const QModelIndex &index) const
 {
-    QLineEdit *edit = nullptr;
+    CheckedField *edit = nullptr;
     const auto *model = qobject_cast<const RecordSetModel *>(index.model());
     RecordSet *set = model ? model->recordSet() : nullptr;
     if (set && index.column() < set->fieldCount() &&
         set->table().fields.at(index.column()).type != FieldType::Text) {
         auto *number = new NumberField(parent);
         number->setNonNegative(m_nonNegative.contains(index.column()));
-        connect(number, &NumberField::refused, this, &FieldDelegate::refused);
         edit = number;
     } else {
-        edit = new QLineEdit(parent);
+        edit = new CheckedField(parent);
         if (set && index.column() < set->fieldCount())
             if (const int max = set->table().fields.at(index.column()).maxLength; max > 0)
                 edit->setMaxLength(max);
     }
+    if (m_rule)
+        edit->setRule([rule = m_rule, cell = QPersistentModelIndex(index)](const QString &text) {
+            return rule(cell, text);
+        });
+    connect(edit, &CheckedField::refused, this, &FieldDelegate::refused);
     edit->setFrame(false);
     m_editor = edit;
     m_index = index;
@@ -43,8 +47,8 @@ void FieldDelegate::setNonNegative(int column, bool on)
 
 bool FieldDelegate::refuses(QWidget *editor) const
 {
-    auto *number = qobject_cast<NumberField *>(editor);
-    return number && !number->check();
+    auto *field = qobject_cast<CheckedField *>(editor);
+    return field && !field->check();
 }
 
 void FieldDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,

@@ -1,6 +1,8 @@
 // Cell editors of the data-bound grids: a line edit that takes no more than
 // a text field holds, and for numeric fields a NumberField that shows what
-// is typed and refuses, visibly, what cannot be read as a number.
+// is typed and refuses, visibly, what cannot be read as a number.  A grid
+// may add a rule of its own for its cells (a code from a list, a position
+// within a span): a text that breaks it is refused the same way.
 //
 // Enter commits the cell and reports it (enterCommitted), so that the grid
 // decides where to go next; a refused number keeps its editor open through
@@ -11,6 +13,8 @@
 #include <QPointer>
 #include <QSet>
 #include <QStyledItemDelegate>
+#include <functional>
+#include <optional>
 
 namespace velbo {
 
@@ -29,6 +33,11 @@ public:
     // Columns whose numbers may not be negative (lengths, dimensions).
     void setNonNegative(int column, bool on);
 
+    // Why `text` typed in `cell` cannot be taken (Italian, naming the
+    // text), or nothing; asked after a number has been read.
+    using CellRule = std::function<std::optional<QString>(const QModelIndex &cell, const QString &text)>;
+    void setCellRule(CellRule rule) { m_rule = std::move(rule); }
+
     // The editor open now, if any, and the cell it edits.
     QWidget *openEditor() const { return m_editor; }
     QModelIndex openIndex() const { return m_index; }
@@ -45,6 +54,7 @@ protected:
 
 private:
     QSet<int> m_nonNegative;
+    CellRule m_rule;
     mutable QPointer<QWidget> m_editor;
     mutable QPersistentModelIndex m_index;
 };

@@ -14,14 +14,9 @@ QSet<NumberField *> &liveFields()
 }
 } // namespace
 
-NumberField::NumberField(QWidget *parent) : QLineEdit(parent)
+NumberField::NumberField(QWidget *parent) : CheckedField(parent)
 {
     liveFields().insert(this);
-    // A mark goes as soon as the text reads again.
-    connect(this, &QLineEdit::textChanged, this, [this] {
-        if (m_marked && !refusal())
-            setMarked(false);
-    });
     connect(this, &QLineEdit::editingFinished, this, [this] {
         if (m_standalone)
             check();
@@ -32,25 +27,9 @@ NumberField::~NumberField() { liveFields().remove(this); }
 
 std::optional<QString> NumberField::refusal() const
 {
-    return typedNumberRefusal(text(), m_nonNegative);
-}
-
-bool NumberField::check()
-{
-    const auto reason = refusal();
-    setMarked(bool(reason));
-    if (reason)
-        emit refused(*reason);
-    return !reason;
-}
-
-void NumberField::setMarked(bool on)
-{
-    // Checked on every move of the current cell: restyle only on a change.
-    if (on == m_marked)
-        return;
-    m_marked = on;
-    setStyleSheet(on ? QStringLiteral("QLineEdit { background: #ffd0d0; color: #a00000; }") : QString());
+    if (auto reason = typedNumberRefusal(text(), m_nonNegative))
+        return reason;
+    return CheckedField::refusal();
 }
 
 bool NumberField::checkAllStandalone()

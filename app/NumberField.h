@@ -1,18 +1,17 @@
 // A line edit for a number a person types: a cell editor of a numeric grid
 // column, or a field such as the modulus.
 //
-// Nothing is filtered while typing, so the text shown is always what was
-// typed.  A text that cannot be read as a number (or is negative where that
-// is not allowed) is refused when it would be taken: the field is marked and
-// says why, and the caller keeps it open instead of storing another number.
+// A text that cannot be read as a number (or is negative where that is not
+// allowed), or that breaks the field's further rule (CheckedField), is
+// refused when it would be taken: the field is marked and says why, and the
+// caller keeps it open instead of storing another number.
 #pragma once
 
-#include <QLineEdit>
-#include <optional>
+#include "app/CheckedField.h"
 
 namespace velbo {
 
-class NumberField : public QLineEdit
+class NumberField : public CheckedField
 {
     Q_OBJECT
 
@@ -23,26 +22,16 @@ public:
     void setNonNegative(bool on) { m_nonNegative = on; }
     bool nonNegative() const { return m_nonNegative; }
 
-    // Why the text cannot be taken, or nothing when it can.
-    std::optional<QString> refusal() const;
-    // Checks the text; when refused, marks the field, emits refused() and
-    // returns false.
-    bool check();
-    bool isMarked() const { return m_marked; }
+    // The number reading first, then the rule.
+    std::optional<QString> refusal() const override;
 
     // Every standalone field (not a cell editor) on screen is checked;
     // false when one of them is refused.
     static bool checkAllStandalone();
     void setStandalone(bool on) { m_standalone = on; }
 
-signals:
-    void refused(const QString &reason);
-
 private:
-    void setMarked(bool on);
-
     bool m_nonNegative = false;
-    bool m_marked = false;
     bool m_standalone = false;
 };
 

@@ -19,6 +19,7 @@
 #include "calc/ResultsWindow.h"
 #include "calc/Solver.h"
 #include "editor/EndFields.h"
+#include "editor/EndsDialog.h"
 #include "editor/FactorsDialog.h"
 #include "editor/PartialFactorFields.h"
 #include "editor/SheetAssembly.h"
@@ -39,6 +40,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTimer>
 #include <QToolButton>
 
 namespace velbo {
@@ -72,6 +74,15 @@ QPixmap bandPicture()
 
 // Room for the G2 and Q columns beside the measured layout.
 constexpr int kLoadColumnsTwips = 1560;
+// The loads of the current span: a column right of the supports grid and
+// of the units row, from the grids' top to the sketch's bottom, that widens
+// the window.
+constexpr int kLoadsLeft = 8760 + kLoadColumnsTwips + 2055 + 105;
+constexpr int kLoadsWidth = 4500;
+constexpr int kSketchBottom = 3120 + 5190;
+
+// Fields of Carichi the loads grid shows; the others are hidden.
+enum LoadColumn { kLoadKind = 4, kLoadCategory = 5, kLoadValue = 6, kLoadA = 7, kLoadB = 8 };
 
 struct Hint { const char *name; const char16_t *text; };
 const Hint kHints[] = {
@@ -80,6 +91,9 @@ const Hint kHints[] = {
     {"SSCommand13", u"Pulisce disegno"},       {"SSCommand12", u"Attiva grid di riferimento"},
     {"SSCommand7", u"Mostra diagrammi Momento e Taglio"},
     {"SSCommand6", u"Mostra risultati di calcolo"}, {"SSCommand8", u"Disegna velbo"},
+    {"cmdEstremi", u"Appoggio, incastro o sbalzo a ciascun estremo della velbo"},
+    {"cmdAggiungiCarico", u"Aggiunge un carico concentrato o distribuito alla campata corrente"},
+    {"cmdEliminaCarico", u"Elimina il carico corrente della campata"},
 };
 
 } // namespace
@@ -90,7 +104,9 @@ BeamEditor::BeamEditor(Workspace *workspace, QWidget *parent)
       m_spans(new RecordSet(this)),
       m_supports(new RecordSet(this)),
       m_beam(new RecordSet(this)),
+      m_loads(new RecordSet(this)),
       m_records(*m_spans, *m_supports),
+      m_loadRecords(m_records, *m_loads),
       m_picture(twips::rect(0, 0, 11790, 5190).size())
 {
     setObjectName(QStringLiteral("frmVelbo"));
@@ -111,23 +127,25 @@ BeamEditor::BeamEditor(Workspace *workspace, QWidget *parent)
     buildToolbar(central);
     buildGrids(central);
     buildUnits(central);
+    buildLoads(central);
     buildSketch(central);
     buildMenus();
 
-    resize(twips::toPixels(12120 + kLoadColumnsTwips), twips::toPixels(9120));
+    resize(m_loadGrid->geometry().right() + twips::toPixels(120), twips::toPixels(9120));
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect s = screen->availableGeometry();
         move(s.x() + (s.width() - width()) / 2, s.y() + (s.height() - height()) / 2);
     }
 
     Database *db = workspace ? workspace->database() : nullptr;
-    for (RecordSet *set : {m_spans, m_supports, m_beam})
+    for (RecordSet *set : {m_spans, m_supports, m_beam, m_loads})
         set->setDatabase(db);
     m_records.setAfterRequery([this] { Command2(); });
     // The sets stand on their whole tables until a beam is opened, which
     // happens right after the window is made: they are read only then.
     m_spans->setRecordSource(QStringLiteral("Campate"));
     m_supports->setRecordSource(QStringLiteral("Appoggio"));
+    m_loads->setRecordSource(QStringLiteral("Carichi"));
     Command2();
 }
 
@@ -168,7 +186,7 @@ void BeamEditor::buildToolbar(QWidget *central)
 
     m_status = new QLabel(central);
     m_status->setObjectName(QStringLiteral("SSPanel11"));
-    m_status->setGeometry(twips::rect(120, 480, 11775 + kLoadColumnsTwips, 255));
+    m_status->setGeometry(twips::rect(120, 480, 11775 + kLoadColumnsTwips, 255)); // widened by buildLoads
     m_status->setFrameShape(QFrame::Panel);
     m_status->setFrameShadow(QFrame::Sunken);
 }
@@ -258,6 +276,13 @@ void BeamEditor::buildUnits(QWidget *central)
     factors->move(m_technical->geometry().right() + 24,
                   m_technical->geometry().center().y() - factors->height() / 2);
     onCommand(factors, &BeamEditor::editFactors);
+    auto *ends = new QPushButton(QStringLiteral("Estremi"), central);
+    ends->setObjectName(QStringLiteral("cmdEstremi"));
+    ends->setToolTip(QStringLiteral("Appoggio, incastro o sbalzo a ciascun estremo della velbo"));
+    ends->installEventFilter(this);
+    ends->adjustSize();
+    ends->move(factors->geometry().right() + 8, factors->y());
+    onCommand(ends, &BeamEditor::editEnds);
     m_international->setChecked(true);
     connect(m_international, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
@@ -267,6 +292,52 @@ void BeamEditor::buildUnits(QWidget *central)
         if (on)
             optionSelected(1);
     });
+}
+
+void BeamEditor::buildLoads(QWidget *central)
+{
+    const auto *ends = central->findChild<QPushButton *>(QStringLiteral("cmdEstremi"));
+    const int left = std::max(twips::toPixels(kLoadsLeft), ends->geometry().right() + 12);
+    const int width = twips::toPixels(kLoadsWidth);
+    const int top = twips::toPixels(840);
+    const int buttonsTop = twips::toPixels(kSketchBottom - 375);
+    const QRect loads(left, top, width, buttonsTop - 4 - top);
+    m_status->resize(loads.right() - m_status->x() + 1, m_status->height());
+    m_loadTitle = gridTitle(central, QStringLiteral("CARICHI DELLA CAMPATA"), loads);
+    m_loadTitle->setObjectName(QStringLiteral("lblCarichi"));
+    m_loadGrid = new DataGrid(central);
+    m_loadGrid->setObjectName(QStringLiteral("DBGrid3"));
+    m_loadGrid->setGeometry(loads.adjusted(0, kGridTitleHeight, 0, 0));
+    m_loadGrid->setRecordSet(m_loads);
+    m_loadGrid->horizontalHeader()->setMinimumHeight(2 * fontMetrics().height() + 6);
+    m_loadGrid->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
+    m_loadGrid->setEnterMovesDown(true);
+    m_loadGrid->setColumnNonNegative(kLoadA);
+    m_loadGrid->setColumnNonNegative(kLoadB);
+    m_loadGrid->setCellRule([this](const QModelIndex &cell, const QString &text) {
+        return m_loadRecords.refusal(cell.row(), cell.column(), text);
+    });
+    connect(m_loadGrid, &DataGrid::inputRefused, m_status, &QLabel::setText);
+    connect(m_loadGrid, &DataGrid::currentCellChanged, this, &BeamEditor::loadCellChanged);
+    connect(m_loadGrid->model(), &QAbstractItemModel::modelReset, this, [this] { layoutLoads(); });
+    // A refused value kept the grid on its span: it follows once the value
+    // is taken or given up.
+    connect(m_loadGrid->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this] {
+        if (m_loadsBehind)
+            QTimer::singleShot(0, this, [this] { followSpan(); });
+    });
+    connect(m_spans, &RecordSet::currentChanged, this, [this] { followSpan(); });
+
+    auto button = [&](const char *name, const QString &text, int x, void (BeamEditor::*command)()) {
+        auto *b = new QPushButton(text, central);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setGeometry(x, buttonsTop, width / 2 - 4, twips::toPixels(375));
+        b->installEventFilter(this);
+        onCommand(b, command);
+    };
+    button("cmdAggiungiCarico", QStringLiteral("Aggiungi carico"), left, &BeamEditor::addLoad);
+    button("cmdEliminaCarico", QStringLiteral("Elimina carico"), left + width - (width / 2 - 4),
+           &BeamEditor::deleteLoad);
 }
 
 void BeamEditor::buildSketch(QWidget *central)
@@ -391,10 +462,24 @@ void BeamEditor::optionSelected(int system)
         return;
     m_switching = true;
     m_units.text9 = Text9();
+    const QString before = m_units.text8;
+    const int span = m_spans->absolutePosition();
+    StepRunner()([&] { m_loads->save(); });
     const bool ok = unitswitch::switchTo(system, m_records, *m_beam, m_units);
     const QString why = m_records.lastFailure();
     if (ok) {
         setText9(m_units.text9);
+        if (m_units.text8 != before) {
+            // The switch walked the spans: the editor goes back to its span,
+            // and the loads, converted through sets of their own, are read
+            // again.  The sketch is drawn again only where it shows values
+            // of loads, in the old units.
+            if (m_sketchState.drewValues)
+                refreshSketch();
+            if (span >= 0 && span < m_spans->recordCount())
+                StepRunner()([&] { m_spans->setAbsolutePosition(span); });
+            StepRunner()([&] { m_loadRecords.follow(true); });
+        }
     } else {
         // Nothing was converted: the option goes back to the stored system.
         (leadingNumber(m_units.text8) == 1 ? m_technical : m_international)->setChecked(true);
@@ -421,6 +506,27 @@ void BeamEditor::editFactors()
     } catch (const Error &e) {
         Prompter::instance().inform(QStringLiteral("I coefficienti non sono stati salvati: ") + e.message());
     }
+}
+
+void BeamEditor::editEnds()
+{
+    std::array<QStringList, 2> ends;
+    StepRunner step;
+    step([&] { ends = endfields::read(*m_beam); });
+    if (step.failed())
+        return; // no beam open
+    EndsDialog dialog(this);
+    dialog.setTechnical(m_technical->isChecked());
+    dialog.setEnds(ends);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    try {
+        endfields::write(*m_beam, dialog.ends());
+    } catch (const Error &e) {
+        Prompter::instance().inform(QStringLiteral("Gli estremi non sono stati salvati: ") + e.message());
+        return;
+    }
+    refreshSketch();
 }
 
 void BeamEditor::applyUnitCaptions()
@@ -458,6 +564,38 @@ void BeamEditor::Command2()
     m_supportGrid->setColumnCaption(2, QStringLiteral("Appoggio N°"));
     m_supportGrid->fitColumnToCaption(2, 50);
     m_supportGrid->fitColumnToCaption(3, 50);
+    layoutLoads();
+}
+
+void BeamEditor::layoutLoads()
+{
+    const bool technical = m_technical && m_technical->isChecked();
+    for (int c : {0, 1, 2, 3, 9})
+        m_loadGrid->setColumnHidden(c, true);
+    // The codes and units go whole on the caption's second line.
+    m_loadGrid->setColumnCaption(kLoadKind, QStringLiteral("Tipo P\u00A0o\u00A0D"));
+    m_loadGrid->setColumnCaption(kLoadCategory, QStringLiteral("Categoria G1\u00A0G2\u00A0Q"));
+    m_loadGrid->setColumnCaption(kLoadValue, technical ? QStringLiteral("Valore t\u00A0o\u00A0t/m")
+                                                       : QStringLiteral("Valore kN\u00A0o\u00A0kN/m"));
+    m_loadGrid->setColumnCaption(kLoadA, QStringLiteral("a (m)"));
+    m_loadGrid->setColumnCaption(kLoadB, QStringLiteral("b (m)"));
+    m_loadGrid->fitColumnToCaption(kLoadKind, 44);
+    m_loadGrid->fitColumnToCaption(kLoadCategory, 60);
+    m_loadGrid->fitColumnToCaption(kLoadValue, 64);
+    m_loadGrid->fitColumnToCaption(kLoadA, 52);
+    m_loadGrid->fitColumnToCaption(kLoadB, 52);
+}
+
+void BeamEditor::followSpan()
+{
+    // A value being typed in a load is taken before the grid shows another
+    // span; a refused one keeps the grid, and its title, on its own span.
+    m_loadsBehind = !m_loadGrid->commitPendingEdit();
+    if (m_loadsBehind)
+        return;
+    StepRunner()([&] { m_loadRecords.follow(); });
+    const QString number = m_loadRecords.spanNumber();
+    m_loadTitle->setText(QStringLiteral("CARICHI DELLA CAMPATA") + (number.isEmpty() ? QString() : u' ' + number));
 }
 
 void BeamEditor::Command1()
@@ -490,6 +628,7 @@ void BeamEditor::save()
 {
     Hourglass busy;
     m_records.commitPending();
+    StepRunner()([&] { m_loads->save(); });
     Command1();
     refreshSketch();
 }
@@ -501,8 +640,11 @@ void BeamEditor::deleteSpan()
         return; // no current span, or no support beside it
     if (!Prompter::instance().askYesNo(QStringLiteral("Eliminare questa campata ")))
         return;
+    // What was typed in the span's loads is stored first: they go with it.
+    StepRunner()([&] { m_loads->save(); });
     const bool deleted = m_records.deleteSpan(position);
     const QString why = m_records.lastFailure();
+    StepRunner()([&] { m_loadRecords.follow(true); });
     refreshSketch();
     if (!deleted)
         Prompter::instance().inform(QStringLiteral("La campata non è stata eliminata.\n") + why);
@@ -514,11 +656,37 @@ void BeamEditor::requeryLists()
     StepRunner step;
     step([&] { m_records.requerySpans(); });
     step([&] { m_records.requerySupports(); });
+    step([&] { m_loadRecords.follow(true); });
+}
+
+void BeamEditor::addLoad()
+{
+    if (!m_loadRecords.add()) {
+        Prompter::instance().inform(QStringLiteral("Il carico non è stato aggiunto.\n") + m_loadRecords.lastFailure());
+        return;
+    }
+    m_loadGrid->showRow(m_loads->recordCount() - 1);
+    m_loadGrid->focusColumn(kLoadKind);
+}
+
+void BeamEditor::deleteLoad()
+{
+    const int position = m_loads->absolutePosition();
+    if (position < 0)
+        return; // no current load
+    if (!Prompter::instance().askYesNo(QStringLiteral("Eliminare questo carico ")))
+        return;
+    const bool deleted = m_loadRecords.deleteAt(position);
+    const QString why = m_loadRecords.lastFailure();
+    refreshSketch();
+    if (!deleted)
+        Prompter::instance().inform(QStringLiteral("Il carico non è stato eliminato.\n") + why);
 }
 
 void BeamEditor::writeBack()
 {
     m_records.commitPending();
+    StepRunner()([&] { m_loads->save(); });
     StepRunner step;
     step([&] {
         m_beam->edit();
@@ -538,6 +706,7 @@ void BeamEditor::changeEvent(QEvent *event)
     if (event->type() == QEvent::ActivationChange && !isActiveWindow()) {
         m_spanGrid->commitPendingEdit();
         m_supportGrid->commitPendingEdit();
+        m_loadGrid->commitPendingEdit();
         writeBack();
     }
 }
@@ -547,7 +716,7 @@ void BeamEditor::closeEvent(QCloseEvent *event)
     // A refused number stays open for correction (Escape gives the stored
     // value back): closing now would lose what was typed.
     if (!m_spanGrid->commitPendingEdit() || !m_supportGrid->commitPendingEdit() ||
-        !m_modulus->check()) {
+        !m_loadGrid->commitPendingEdit() || !m_modulus->check()) {
         event->ignore();
         return;
     }
@@ -561,6 +730,7 @@ void BeamEditor::RunCalculation()
 {
     if (!m_workspace || !m_spans->database())
         return;
+    StepRunner()([&] { m_loads->save(); }); // the sheet reads the loads from the file
     ResultsWindow *results = m_workspace->resultsWindow(true);
     results->clearList();
     QString title;
@@ -605,7 +775,16 @@ void BeamEditor::drawSketch() { refreshSketch(); }
 void BeamEditor::refreshSketch()
 {
     m_arrow->show();
+    StepRunner()([&] { m_loads->save(); }); // the sketch reads the loads from the file
+    StepRunner()([&] { m_sketchState.ends = endfields::read(*m_beam); });
+    // Values are drawn in the system the beam is stored in.
+    StepRunner()([&] { m_sketchState.technical = leadingNumber(m_beam->field(u"SistemaMis")) == 1; });
+    // Drawing walks the spans; the editor stays on its span, and the loads
+    // grid with it.
+    const int span = m_spans->absolutePosition();
     sketch::draw(m_records, m_picture, m_sketchState);
+    if (span > 0 && span < m_spans->recordCount())
+        StepRunner()([&] { m_spans->setAbsolutePosition(span); });
     m_status->setText(m_sketchState.status);
     m_sketch->update();
 }
@@ -661,6 +840,34 @@ void BeamEditor::spanCellChanged(int, int column)
     const int width = qRound(std::abs(*p.bandWidth) * m_picture.size().width() / m_picture.scale().width);
     m_band->setGeometry(band.x(), band.y(), std::max(width, 1), m_band->height());
     placeMarker(m_label, *p.label);
+}
+
+void BeamEditor::loadCellChanged(int, int column)
+{
+    // What each column takes, since its caption can only hint at it.
+    const bool technical = m_technical->isChecked();
+    switch (column) {
+    case kLoadKind:
+        m_status->setText(QStringLiteral("Tipo: P carico concentrato nel punto a, D carico distribuito da a a b"));
+        break;
+    case kLoadCategory:
+        m_status->setText(QStringLiteral("Categoria: G1 permanente strutturale, G2 permanente non strutturale, "
+                                         "Q variabile"));
+        break;
+    case kLoadValue:
+        m_status->setText(technical ? QStringLiteral("Valore: t per un carico concentrato, t/m per un carico distribuito")
+                                    : QStringLiteral("Valore: kN per un carico concentrato, kN/m per un carico distribuito"));
+        break;
+    case kLoadA:
+        m_status->setText(QStringLiteral("a: m dall'appoggio sinistro della campata al carico concentrato, "
+                                         "o all'inizio del carico distribuito"));
+        break;
+    case kLoadB:
+        m_status->setText(QStringLiteral("b: m dall'appoggio sinistro della campata alla fine del carico distribuito"));
+        break;
+    default:
+        break;
+    }
 }
 
 void BeamEditor::supportCellChanged(int, int column)

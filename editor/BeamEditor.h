@@ -1,5 +1,6 @@
 // The beam editor: one beam's spans and support moments in two editable
-// grids, its modulus and unit system, and its sketch.
+// grids, the point and partial loads of the current span in a third, its
+// modulus and unit system, its ends (a dialog), and its sketch.
 //
 // The editor works on the beam it was opened on until another beam is
 // opened.  It keeps the beam's records numbered and paired through its
@@ -10,6 +11,7 @@
 
 #include "editor/BeamRecords.h"
 #include "editor/Sketch.h"
+#include "editor/SpanLoadRecords.h"
 #include "editor/UnitSwitch.h"
 #include "report/UserPicture.h"
 
@@ -59,6 +61,9 @@ public:
     void drawSketch();      // SSCommand8
     void drawGrid();        // SSCommand12
     void editFactors();     // cmdCoefficienti
+    void editEnds();        // cmdEstremi
+    void addLoad();         // cmdAggiungiCarico
+    void deleteLoad();      // cmdEliminaCarico
     void clearSketch();     // SSCommand13
     void Command1();        // the check
     void Command2();        // the grids' layout
@@ -78,6 +83,7 @@ public:
 
     RecordSet &Data1() const { return *m_spans; }
     RecordSet &Data2() const { return *m_supports; }
+    RecordSet &Data3() const { return *m_loads; }
     BeamRecords &records() { return m_records; }
     const UserPicture &picture() const { return m_picture; }
     qint64 beamId() const { return m_records.beamId(); }
@@ -96,14 +102,18 @@ private:
     void buildToolbar(QWidget *central);
     void buildGrids(QWidget *central);
     void buildUnits(QWidget *central);
+    void buildLoads(QWidget *central);
     void buildSketch(QWidget *central);
     void buildMenus();
     void onCommand(QAbstractButton *button, void (BeamEditor::*command)());
     void optionSelected(int system);
     void applyUnitCaptions();
     void refreshSketch();
+    void layoutLoads();
+    void followSpan();
     void spanCellChanged(int row, int column);
     void supportCellChanged(int row, int column);
+    void loadCellChanged(int row, int column);
     void placeMarker(QWidget *marker, QPointF userTopLeft);
     QSizeF userSize(QSize pixels) const;
     void valueVisible(bool visible);
@@ -112,7 +122,9 @@ private:
     RecordSet *m_spans;
     RecordSet *m_supports;
     RecordSet *m_beam;
+    RecordSet *m_loads;
     BeamRecords m_records;
+    SpanLoadRecords m_loadRecords;
     UnitState m_units{QStringLiteral("2"), QString()};
     SketchState m_sketchState;
     QString m_text10 = QStringLiteral("0");
@@ -120,10 +132,13 @@ private:
     QString m_siteName;
     UserPicture m_picture;
     bool m_switching = false;
+    bool m_loadsBehind = false; // the loads grid waits on a refused value to follow the spans
 
     QLabel *m_status = nullptr;
     DataGrid *m_spanGrid = nullptr;
     DataGrid *m_supportGrid = nullptr;
+    DataGrid *m_loadGrid = nullptr;
+    QLabel *m_loadTitle = nullptr;
     QLabel *m_modulusLabel = nullptr;
     NumberField *m_modulus = nullptr;
     QRadioButton *m_international = nullptr;

@@ -1,4 +1,5 @@
 #include "app/DataGrid.h"
+#include "app/CheckedField.h"
 #include "app/NumberField.h"
 #include "app/Paths.h"
 #include "app/Workspace.h"
@@ -9,6 +10,8 @@
 #include "store/Database.h"
 #include "store/RecordSet.h"
 #include "store/SqliteUtil.h"
+#include "calc/Solver.h"
+#include "support/HeldLock.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempDataFolder.h"
 
@@ -22,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -92,6 +96,28 @@ protected:
         while (s.step())
             out << (s.column(0).isValid() ? s.column(0).toString() : QStringLiteral("∅"));
         return out;
+    }
+
+    // Runs sql on the data file (seeding what the windows have no command for).
+    void exec(const QString &sql)
+    {
+        auto db = Database::open(paths::dataFile());
+        sqlite::exec(db->handle(), sql);
+    }
+
+    // Clicks `button` and answers the modal dialog it opens with `answer`.
+    void answerDialog(const char *button, const std::function<void(QDialog *)> &answer)
+    {
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            seen = true;
+            answer(dialog);
+        });
+        click(button);
+        EXPECT_TRUE(seen) << button;
     }
 
     void snapshot(const char *name)
@@ -495,7 +521,7 @@ TEST_F(EditorTest, LayoutShowsEveryTextWhole)
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     seedBeam(QStringLiteral("2"), QStringLiteral("123456.789"), {{4, 10}, {5, 10}}, {0, 0, 0});
     open();
-    for (const char *name : {"DBGrid1", "DBGrid2"}) {
+    for (const char *name : {"DBGrid1", "DBGrid2", "DBGrid3"}) {
         auto *grid = editor->findChild<DataGrid *>(QString::fromLatin1(name));
         const QFontMetrics metrics(grid->horizontalHeader()->font());
         for (int c = 0; c < grid->model()->columnCount(); ++c) {
@@ -508,6 +534,18 @@ TEST_F(EditorTest, LayoutShowsEveryTextWhole)
             EXPECT_GE(grid->horizontalHeader()->height(), lines * metrics.height()) << caption.toStdString();
         }
     }
+    // The loads' columns show side by side, without scrolling.
+    auto *loads = editor->findChild<DataGrid *>(QStringLiteral("DBGrid3"));
+    int loadColumns = 0;
+    for (int c = 0; c < loads->model()->columnCount(); ++c)
+        loadColumns += loads->isColumnHidden(c) ? 0 : loads->columnWidth(c);
+    EXPECT_LE(loadColumns, loads->viewport()->width());
+    for (const char *name : {"cmdCoefficienti", "cmdEstremi", "cmdAggiungiCarico", "cmdEliminaCarico"}) {
+        auto *button = editor->findChild<QPushButton *>(QString::fromLatin1(name));
+        EXPECT_LE(button->sizeHint().width(), button->width()) << name;
+        EXPECT_LE(button->geometry().right(), editor->width()) << name;
+    }
+    EXPECT_LT(editor->findChild<QPushButton *>(QStringLiteral("cmdEstremi"))->geometry().right(), loads->x());
     auto *modulus = editor->findChild<QLineEdit *>(QStringLiteral("Text9"));
     EXPECT_EQ(modulus->text(), u"123456,789");
     EXPECT_LE(modulus->fontMetrics().horizontalAdvance(modulus->text()) + 8, modulus->width());
@@ -602,6 +640,265 @@ TEST_F(EditorTest, CoefficientiEditsTheSixPartialFactorsOfTheBeam)
         dialog->reject();
     });
     EXPECT_EQ(stored(), u"1.3:1.0:1.5:0.8:1.35:0.0");
+}
+
+TEST_F(EditorTest, EstremiStoresTheEndsAndReadsThemBack)
+{
+    seedBeam(QStringLiteral("2"), QStringLiteral("25000"), {{5, 10}}, {0, 0});
+    open();
+    const QString ends = QStringLiteral("SELECT ifnull(VincoloSx, '') || ':' || ifnull(SbalzoSx, '') || ':' || "
+                                        "ifnull(\"SbalzoSx-Carico\", '') || ':' || ifnull(\"SbalzoSx-CaricoG2\", '') || ':' || "
+                                        "ifnull(\"SbalzoSx-Punta\", '') || ':' || ifnull(\"SbalzoSx-PuntaQ\", '') || ' ' || "
+                                        "ifnull(VincoloDx, '') || ':' || ifnull(SbalzoDx, '') FROM Velbo");
+    auto field = [](QDialog *d, const char *name) { return d->findChild<NumberField *>(QString::fromLatin1(name)); };
+    auto option = [](QDialog *d, const char *name) { return d->findChild<QRadioButton *>(QString::fromLatin1(name)); };
+
+    // Pinned at both ends at first: the cantilever's data wait disabled.
+    // A left cantilever with a refused number, then a fixed right end.
+    answerDialog("cmdEstremi", [&](QDialog *d) {
+        EXPECT_TRUE(option(d, "optAppoggioSx")->isChecked());
+        EXPECT_TRUE(option(d, "optAppoggioDx")->isChecked());
+        EXPECT_FALSE(field(d, "SbalzoSx")->isEnabled());
+        option(d, "optSbalzoSx")->click();
+        EXPECT_TRUE(field(d, "SbalzoSx")->isEnabled());
+        // No length: refused, the dialog stays.
+        d->accept();
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_TRUE(field(d, "SbalzoSx")->isMarked());
+        field(d, "SbalzoSx")->setText(QStringLiteral("1,5"));
+        field(d, "SbalzoSx-Carico")->setText(QStringLiteral("12"));
+        field(d, "SbalzoSx-CaricoG2")->setText(QStringLiteral("2x"));
+        field(d, "SbalzoSx-Punta")->setText(QStringLiteral("10"));
+        field(d, "SbalzoSx-PuntaQ")->setText(QStringLiteral("5.5"));
+        option(d, "optIncastroDx")->click();
+        d->accept();
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_TRUE(field(d, "SbalzoSx-CaricoG2")->isMarked());
+        EXPECT_EQ(field(d, "SbalzoSx-CaricoG2")->text(), u"2x"); // what was typed stays
+        EXPECT_TRUE(d->findChild<QLabel *>(QStringLiteral("lblMotivo"))->text().contains(u"2x"));
+        EXPECT_EQ(column(ends).value(0), u"::::: :"); // nothing stored meanwhile
+        field(d, "SbalzoSx-CaricoG2")->setText(QStringLiteral("2"));
+        if (const QByteArray dir = qgetenv("VELBO_SNAPSHOTS"); !dir.isEmpty())
+            d->grab().save(QString::fromUtf8(dir) + QStringLiteral("/estremi.png"));
+        d->accept();
+        EXPECT_FALSE(d->isVisible());
+    });
+    EXPECT_EQ(column(ends).value(0), u"0:1.5:12.0:2.0:10.0:5.5 1:");
+    // The sketch is drawn again with the cantilever before the first support.
+    EXPECT_EQ(editor->List2().value(0), u"3.5");
+
+    // Read back as stored; Cancel changes nothing.
+    answerDialog("cmdEstremi", [&](QDialog *d) {
+        EXPECT_TRUE(option(d, "optSbalzoSx")->isChecked());
+        EXPECT_TRUE(option(d, "optIncastroDx")->isChecked());
+        EXPECT_EQ(field(d, "SbalzoSx")->text(), u"1.5");
+        EXPECT_EQ(field(d, "SbalzoSx-PuntaQ")->text(), u"5.5");
+        EXPECT_FALSE(field(d, "SbalzoDx")->isEnabled());
+        option(d, "optAppoggioDx")->click();
+        d->reject();
+    });
+    EXPECT_EQ(column(ends).value(0), u"0:1.5:12.0:2.0:10.0:5.5 1:");
+
+    // A write that fails says why and stores nothing.
+    {
+        test::HeldLock lock(paths::dataFile(), test::HeldLock::Kind::Reserved);
+        ASSERT_TRUE(lock.held());
+        answerDialog("cmdEstremi", [&](QDialog *d) {
+            option(d, "optAppoggioSx")->click();
+            d->accept();
+        });
+    }
+    ASSERT_FALSE(prompter.messages.isEmpty());
+    EXPECT_TRUE(prompter.messages.last().startsWith(u"Gli estremi non sono stati salvati: ")) << prompter.messages.last().toStdString();
+    EXPECT_EQ(column(ends).value(0), u"0:1.5:12.0:2.0:10.0:5.5 1:");
+
+    // Back to pinned: no cantilever any more; its data wait for the next one.
+    answerDialog("cmdEstremi", [&](QDialog *d) {
+        option(d, "optAppoggioSx")->click();
+        d->accept();
+    });
+    EXPECT_EQ(column(ends).value(0), u"0::12.0:2.0:10.0:5.5 1:");
+    EXPECT_EQ(editor->List2().value(0), u"2");
+}
+
+// The loads of the current span, in the third grid.
+TEST_F(EditorTest, LoadsGridFollowsTheSpanAddsRefusesAndDeletesLoads)
+{
+    seedBeam(QStringLiteral("2"), QStringLiteral("25000"), {{4, 10}, {6, 10}}, {0, 0, 0});
+    exec(QStringLiteral("INSERT INTO Carichi (ID_Cantiere, ID_Velbo, CampataN, Tipo, Categoria, Valore, A, ID_Campata)"
+                        " SELECT 1, 5, 2, 'P', 'Q', 20, 3, ID FROM Campate WHERE CampataN = 2"));
+    const QString span2 = column(QStringLiteral("SELECT ID FROM Campate WHERE CampataN = 2")).value(0);
+    open();
+    auto *spans = editor->findChild<DataGrid *>(QStringLiteral("DBGrid1"));
+    auto *loads = editor->findChild<DataGrid *>(QStringLiteral("DBGrid3"));
+    auto *title = editor->findChild<QLabel *>(QStringLiteral("lblCarichi"));
+    auto *status = editor->findChild<QLabel *>(QStringLiteral("SSPanel11"));
+    ASSERT_NE(loads, nullptr);
+    EXPECT_EQ(loads->model()->rowCount(), 0);
+    EXPECT_EQ(title->text(), u"CARICHI DELLA CAMPATA 1");
+    spans->setCurrentIndex(spans->model()->index(1, 4));
+    ASSERT_EQ(loads->model()->rowCount(), 1);
+    EXPECT_EQ(title->text(), u"CARICHI DELLA CAMPATA 2");
+    EXPECT_EQ(loads->model()->index(0, 6).data().toString(), u"20");
+
+    // A new load carries the span's keys; it is current, on its kind.
+    click("cmdAggiungiCarico");
+    ASSERT_EQ(loads->model()->rowCount(), 2);
+    EXPECT_EQ(loads->currentIndex().row(), 1);
+    EXPECT_EQ(column(QStringLiteral("SELECT ID_Cantiere || ':' || ID_Velbo || ':' || ID_Campata || ':' || CampataN || ':' "
+                                    "|| Tipo || ':' || Categoria FROM Carichi ORDER BY ID")).value(1),
+              QStringLiteral("1:5:%1:2:P:G1").arg(span2));
+
+    // A partial load typed in; what breaks the rules is refused visibly.
+    struct Case { int column; const char *typed; bool taken; };
+    const Case cases[] = {{4, "D", true},   {4, "X", false},     {5, "q", true},     {5, "G3", false},
+                          {6, "3,5", true}, {7, "-1", false},    {7, "6.5", false},  {7, "1", true},
+                          {8, "0,5", false}, {8, "6.01", false}, {8, "4", true},     {7, "4.5", false}};
+    for (const Case &c : cases) {
+        const QString before = column(QStringLiteral("SELECT Tipo || ':' || Categoria || ':' || ifnull(Valore, '') || ':' "
+                                                     "|| ifnull(A, '') || ':' || ifnull(B, '') FROM Carichi ORDER BY ID")).value(1);
+        QLineEdit *cell = typeInto(loads, 1, c.column, QString::fromLatin1(c.typed));
+        ASSERT_NE(cell, nullptr) << c.typed;
+        if (c.taken) {
+            EXPECT_FALSE(loads->isEditing()) << c.typed;
+            continue;
+        }
+        EXPECT_TRUE(loads->isEditing()) << c.typed;
+        EXPECT_EQ(cell->text(), QString::fromLatin1(c.typed));
+        EXPECT_TRUE(qobject_cast<CheckedField *>(cell)->isMarked()) << c.typed;
+        EXPECT_TRUE(status->text().contains(QString::fromLatin1(c.typed))) << c.typed << " " << status->text().toStdString();
+        click("SSCommand3"); // no command runs on it
+        EXPECT_EQ(column(QStringLiteral("SELECT Tipo || ':' || Categoria || ':' || ifnull(Valore, '') || ':' "
+                                        "|| ifnull(A, '') || ':' || ifnull(B, '') FROM Carichi ORDER BY ID")).value(1), before)
+            << c.typed;
+        QTest::keyClick(cell, Qt::Key_Escape);
+        EXPECT_FALSE(loads->isEditing()) << c.typed;
+    }
+    click("SSCommand3");
+    EXPECT_EQ(column(QStringLiteral("SELECT Tipo || ':' || Categoria || ':' || Valore || ':' || A || ':' || B "
+                                    "FROM Carichi ORDER BY ID")).value(1), u"D:q:3.5:1.0:4.0");
+
+    // A value still being typed is taken before a command runs.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    loads->setCurrentIndex(loads->model()->index(0, 6));
+    loads->setFocus();
+    QTest::keyClick(loads, Qt::Key_F2);
+    auto *open = loads->findChild<QLineEdit *>();
+    ASSERT_NE(open, nullptr);
+    open->selectAll();
+    QTest::keyClicks(open, QStringLiteral("25"));
+    click("SSCommand3");
+    EXPECT_EQ(column(QStringLiteral("SELECT Valore || '' FROM Carichi ORDER BY ID")).value(0), u"25.0");
+
+    // Back on span 1: none of span 2's loads.
+    spans->setCurrentIndex(spans->model()->index(0, 4));
+    EXPECT_EQ(loads->model()->rowCount(), 0);
+    EXPECT_EQ(title->text(), u"CARICHI DELLA CAMPATA 1");
+
+    // Deleting asks; No keeps the load, Yes deletes it alone.
+    spans->setCurrentIndex(spans->model()->index(1, 4));
+    loads->setCurrentIndex(loads->model()->index(0, 4));
+    prompter.yesNoAnswers = {false};
+    click("cmdEliminaCarico");
+    EXPECT_EQ(prompter.questions.value(0), u"Eliminare questo carico ");
+    EXPECT_EQ(column(QStringLiteral("SELECT count(*) FROM Carichi")).value(0), u"2");
+    prompter.yesNoAnswers = {true};
+    click("cmdEliminaCarico");
+    EXPECT_EQ(column(QStringLiteral("SELECT Tipo FROM Carichi")), QStringList{QStringLiteral("D")});
+    EXPECT_EQ(loads->model()->rowCount(), 1);
+    EXPECT_EQ(title->text(), u"CARICHI DELLA CAMPATA 2"); // the editor stayed on its span
+
+    // The unit switch converts the loads the grid shows, and its caption.
+    QTest::mouseClick(editor->findChild<QRadioButton *>(QStringLiteral("Option2")), Qt::LeftButton);
+    EXPECT_EQ(loads->model()->index(0, 6).data().toString(), u"0.35");
+    EXPECT_TRUE(loads->model()->headerData(6, Qt::Horizontal).toString().contains(u"t/m"));
+    QTest::mouseClick(editor->findChild<QRadioButton *>(QStringLiteral("Option1")), Qt::LeftButton);
+    EXPECT_EQ(loads->model()->index(0, 6).data().toString(), u"3.5");
+
+    // A refused position keeps the grid on its span while another span is
+    // chosen; once given up, the grid follows.
+    QLineEdit *refused = typeInto(loads, 0, 7, QStringLiteral("9"));
+    ASSERT_NE(refused, nullptr);
+    spans->setCurrentIndex(spans->model()->index(0, 4));
+    EXPECT_EQ(editor->Data1().absolutePosition(), 0);
+    EXPECT_TRUE(loads->isEditing());
+    EXPECT_EQ(refused->text(), u"9");
+    EXPECT_EQ(title->text(), u"CARICHI DELLA CAMPATA 2");
+    snapshot("editor-load-refused");
+    QTest::keyClick(refused, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(title->text(), u"CARICHI DELLA CAMPATA 1");
+    EXPECT_EQ(loads->model()->rowCount(), 0);
+}
+
+// A left cantilever of 2 m with 10 kN at its tip, a span of 6 m fixed at its
+// right end, 20 kN at 2 m and 30 kN at 4 m.  The left support takes
+// -P.c = -20 kNm; the fixed end, from the fixed-end moments P.a.b²/L²
+// (FEM_A = 280/9) and P.a².b/L² (FEM_B = 320/9), the left end released to
+// its 20 kNm: -(FEM_B + (FEM_A - 20) / 2) = -370/9 kNm.
+TEST_F(EditorTest, ResultsOfACantileverAFixedEndAndPointLoads)
+{
+    seedBeam(QStringLiteral("2"), QStringLiteral("25000"), {{6, 0}}, {0, 0});
+    exec(QStringLiteral("UPDATE Velbo SET SbalzoSx = 2, \"SbalzoSx-Larg-anima\" = 30, \"SbalzoSx-Alt-totale\" = 50,"
+                        " \"SbalzoSx-Punta\" = 10, VincoloDx = 1;"
+                        "INSERT INTO Carichi (ID_Cantiere, ID_Velbo, CampataN, Tipo, Categoria, Valore, A, ID_Campata)"
+                        " SELECT 1, 5, 1, 'P', 'G1', 20, 2, ID FROM Campate;"
+                        "INSERT INTO Carichi (ID_Cantiere, ID_Velbo, CampataN, Tipo, Categoria, Valore, A, ID_Campata)"
+                        " SELECT 1, 5, 1, 'P', 'Q', 30, 4, ID FROM Campate;"));
+    open();
+    click("SSCommand6");
+    ASSERT_NE(workspace->resultsWindow(), nullptr);
+    EXPECT_TRUE(workspace->resultsWindow()->isVisible());
+    const BeamModel model = workspace->inputSheet().readBack();
+    ASSERT_EQ(model.spans.size(), 1);
+    EXPECT_EQ(model.spans[0].loads.size(), 2);
+    EXPECT_EQ(model.restraints[RightEnd], EndRestraint::Fixed);
+    EXPECT_DOUBLE_EQ(model.cantilevers[LeftEnd].length, 2);
+    const BeamResults results = solve(model);
+    ASSERT_EQ(results.spans.size(), 1);
+    EXPECT_NEAR(results.spans[0].momentLeft, -20, 1e-9);
+    EXPECT_NEAR(results.spans[0].momentRight, -370.0 / 9, 1e-9);
+}
+
+TEST_F(EditorTest, SketchDrawsAFixedEndACantileverAndTheLoads)
+{
+    seedBeam(QStringLiteral("2"), QStringLiteral("25000"), {{4, 10}, {6, 10}}, {0, 0, 0});
+    exec(QStringLiteral("UPDATE Velbo SET SbalzoSx = 1.5, \"SbalzoSx-Punta\" = 10, \"SbalzoSx-PuntaQ\" = 5, VincoloDx = 1;"
+                        "INSERT INTO Carichi (ID_Cantiere, ID_Velbo, CampataN, Tipo, Categoria, Valore, A, B, ID_Campata)"
+                        " SELECT 1, 5, 1, 'P', 'G1', 20, 1, NULL, ID FROM Campate WHERE CampataN = 1"
+                        " UNION ALL SELECT 1, 5, 2, 'P', 'Q', 30, 4, NULL, ID FROM Campate WHERE CampataN = 2"
+                        " UNION ALL SELECT 1, 5, 2, 'D', 'G2', 5, 1, 3, ID FROM Campate WHERE CampataN = 2"));
+    open();
+    // The first support stands past the cantilever; the scale takes it in.
+    EXPECT_EQ(editor->List2(), (QStringList{QStringLiteral("3.5"), QStringLiteral("7.5"), QStringLiteral("13.5")}));
+    EXPECT_DOUBLE_EQ(editor->picture().scale().width, 1.5 + 10 + 4);
+    EXPECT_EQ(column(QStringLiteral("SELECT X1 || '-' || x2 FROM Campate ORDER BY CampataN")).join(u','), u"3.5-7.5,7.5-13.5");
+    const UserPicture &pic = editor->picture();
+    const QImage &img = pic.image();
+    const double axis = editor->Text15().toDouble();
+    // Counts the pixels of `colour` in a box of user coordinates.
+    auto count = [&](QColor colour, QPointF from, QPointF to) {
+        const QRect box = QRectF(pic.toPixels(from), pic.toPixels(to)).normalized().toAlignedRect();
+        int n = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                n += img.pixelColor(QPointF(QPointF(x, y) * img.devicePixelRatio()).toPoint()) == colour;
+        return n;
+    };
+    const QColor blue(0, 0, 160), red(192, 0, 0), black(0, 0, 0);
+    // The wall at the right end: hatched beyond the support, nothing before it.
+    EXPECT_GT(count(black, {13.55, axis + 0.45}, {13.75, axis - 0.45}), 6);
+    EXPECT_EQ(count(black, {13.0, axis - 0.1}, {13.4, axis - 0.6}), 0); // no triangle
+    // The cantilever's axis, and the arrow of its tip load at its tip.
+    EXPECT_GT(count(black, {2.2, axis + 0.05}, {3.3, axis - 0.05}), 5);
+    EXPECT_GT(count(blue, {1.95, axis + 0.2}, {2.05, axis + 0.5}), 2);
+    // Point loads at 3.5 + 1 and 7.5 + 4; the partial load from 8.5 to 10.5.
+    EXPECT_GT(count(blue, {4.45, axis + 0.2}, {4.55, axis + 0.5}), 2);
+    EXPECT_GT(count(blue, {11.45, axis + 0.2}, {11.55, axis + 0.5}), 2);
+    EXPECT_EQ(count(blue, {6.0, axis + 0.1}, {7.0, axis + 1.0}), 0);
+    EXPECT_GT(count(red, {8.6, axis}, {10.4, axis + 0.2}), 20);
+    EXPECT_EQ(count(red, {10.7, axis}, {13.0, axis + 0.2}), 0);
+    snapshot("editor-ends-loads");
 }
 
 } // namespace

@@ -1,0 +1,31 @@
+// What may be typed in a load of a span (table Carichi): the kind, P for a
+// point load or D for a load over part of the span; the category G1, G2 or
+// Q; positions a (and b for D) in metres from the span's left support that
+// lie on the span, in order.  Codes are read as the calculation reads them,
+// blanks and case aside.
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <optional>
+
+namespace velbo::loadrules {
+
+// The texts of a load's row as they stand.
+struct Row
+{
+    QString kind;
+    QString a;
+    QString b;
+};
+
+bool isPoint(QStringView kind);
+bool isPartial(QStringView kind);
+
+// Why `text` typed in the field `field` (Tipo, Categoria, A, B; any other
+// field takes what reads as a number) of a load standing as `row` on a span
+// of `length` metres cannot be taken, in Italian and naming the text; or
+// nothing when it can.
+std::optional<QString> refusal(QStringView field, const QString &text, const Row &row, double length);
+
+} // namespace velbo::loadrules
