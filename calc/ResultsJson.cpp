@@ -190,29 +190,29 @@ void cantilevers(Text &out, const std::array<std::optional<T>, 2> &ends, Write w
     out << '}';
 }
 
+// One limit state's envelope: reactions, spans, cantilevers.
+template <typename Envelope, typename Write>
+void limitState(Text &out, const Envelope &envelope, Write write)
+{
+    reactions(out, envelope.reactionsMax, envelope.reactionsMin);
+    for (qsizetype i = 0; i < envelope.spans.size(); ++i) {
+        if (i)
+            out << ", ";
+        write(out, envelope.spans[i]);
+        out.spill();
+    }
+    out << ']';
+    cantilevers(out, envelope.cantilevers, [&](BeamEnd, const auto &s) { write(out, s); });
+    out << '}';
+}
+
 void envelopes(Text &out, const DesignResults &design)
 {
     out << "\"envelope\": {\"uls\": ";
-    reactions(out, design.ultimate.reactionsMax, design.ultimate.reactionsMin);
-    for (qsizetype i = 0; i < design.ultimate.spans.size(); ++i) {
-        if (i)
-            out << ", ";
-        ultimate(out, design.ultimate.spans[i]);
-        out.spill();
-    }
-    out << ']';
-    cantilevers(out, design.ultimate.cantilevers, [&](BeamEnd, const UltimateSpan &s) { ultimate(out, s); });
-    out << "}, \"sls\": ";
-    reactions(out, design.service.reactionsMax, design.service.reactionsMin);
-    for (qsizetype i = 0; i < design.service.spans.size(); ++i) {
-        if (i)
-            out << ", ";
-        service(out, design.service.spans[i]);
-        out.spill();
-    }
-    out << ']';
-    cantilevers(out, design.service.cantilevers, [&](BeamEnd, const ServiceSpan &s) { service(out, s); });
-    out << "}}";
+    limitState(out, design.ultimate, ultimate);
+    out << ", \"sls\": ";
+    limitState(out, design.service, service);
+    out << '}';
 }
 
 // One span's, or cantilever's, characteristic results.

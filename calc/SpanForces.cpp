@@ -7,51 +7,45 @@ namespace velbo {
 namespace {
 
 template <typename Each>
-double sum(const QList<SpanLoad> &loads, const CategoryWeights &w, Each each)
+double sum(const QList<SpanLoad> &loads, Each each)
 {
     double total = 0;
-    for (const SpanLoad &load : loads) {
-        const double weight = w.of(load.category);
-        if (weight != 0)
-            total += weight * each(load);
-    }
+    for (const SpanLoad &load : loads)
+        total += each(load);
     return total;
 }
 
 } // namespace
 
-EndMoments extraFixedEndMoments(const QList<SpanLoad> &loads, double length, const CategoryWeights &w)
+EndMoments extraFixedEndMoments(const QList<SpanLoad> &loads, double length)
 {
     EndMoments m;
     for (const SpanLoad &load : loads) {
-        const double weight = w.of(load.category);
-        if (weight == 0)
-            continue;
         const EndMoments one = spanload::fixedEndMoments(load, length);
-        m.left += weight * one.left;
-        m.right += weight * one.right;
+        m.left += one.left;
+        m.right += one.right;
     }
     return m;
 }
 
-double extraLeftReaction(const QList<SpanLoad> &loads, double length, const CategoryWeights &w)
+double extraLeftReaction(const QList<SpanLoad> &loads, double length)
 {
-    return sum(loads, w, [&](const SpanLoad &l) { return spanload::leftReaction(l, length); });
+    return sum(loads, [&](const SpanLoad &l) { return spanload::leftReaction(l, length); });
 }
 
-double extraForceBefore(const QList<SpanLoad> &loads, double x, const CategoryWeights &w)
+double extraForceBefore(const QList<SpanLoad> &loads, double x)
 {
-    return sum(loads, w, [&](const SpanLoad &l) { return spanload::forceBefore(l, x); });
+    return sum(loads, [&](const SpanLoad &l) { return spanload::forceBefore(l, x); });
 }
 
-double extraMomentBefore(const QList<SpanLoad> &loads, double x, const CategoryWeights &w)
+double extraMomentBefore(const QList<SpanLoad> &loads, double x)
 {
-    return sum(loads, w, [&](const SpanLoad &l) { return spanload::momentBefore(l, x); });
+    return sum(loads, [&](const SpanLoad &l) { return spanload::momentBefore(l, x); });
 }
 
-double extraTotal(const QList<SpanLoad> &loads, const CategoryWeights &w)
+double extraTotal(const QList<SpanLoad> &loads)
 {
-    return sum(loads, w, [](const SpanLoad &l) { return l.total(); });
+    return sum(loads, [](const SpanLoad &l) { return l.total(); });
 }
 
 double spanDeflectionAt(const SpanEntry &span, double EI, double thetaLeft, double thetaRight, double x)

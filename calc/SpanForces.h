@@ -26,17 +26,11 @@ double cantileverDeflectionAt(const Cantilever &cantilever, BeamEnd end, double 
 // The places inside (0, length) where a load begins or ends, in order.
 QList<double> loadBreaks(const SpanEntry &span);
 
-// The extra loads of a span taken together (each scaled by `weight` of its
-// category; 1, 1, 1 for the characteristic calculation).
-struct CategoryWeights
-{
-    double g1 = 1, g2 = 1, q = 1;
-    double of(LoadCategory c) const { return c == LoadCategory::G1 ? g1 : c == LoadCategory::G2 ? g2 : q; }
-};
-EndMoments extraFixedEndMoments(const QList<SpanLoad> &loads, double length, const CategoryWeights &w = {});
-double extraLeftReaction(const QList<SpanLoad> &loads, double length, const CategoryWeights &w = {});
-double extraForceBefore(const QList<SpanLoad> &loads, double x, const CategoryWeights &w = {});
-double extraMomentBefore(const QList<SpanLoad> &loads, double x, const CategoryWeights &w = {});
-double extraTotal(const QList<SpanLoad> &loads, const CategoryWeights &w = {});
+// The point and partial loads of a list taken together.
+EndMoments extraFixedEndMoments(const QList<SpanLoad> &loads, double length);
+double extraLeftReaction(const QList<SpanLoad> &loads, double length);
+double extraForceBefore(const QList<SpanLoad> &loads, double x);
+double extraMomentBefore(const QList<SpanLoad> &loads, double x);
+double extraTotal(const QList<SpanLoad> &loads);
 
 } // namespace velbo

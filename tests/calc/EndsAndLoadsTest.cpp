@@ -217,6 +217,13 @@ TEST(EndsAndLoads, WarningsNameTheEndOrTheLoad)
 
 namespace {
 
+// The factor each category of load is taken with in one arrangement.
+struct CategoryWeights
+{
+    double g1 = 1, g2 = 1, q = 1;
+    double of(LoadCategory c) const { return c == LoadCategory::G1 ? g1 : c == LoadCategory::G2 ? g2 : q; }
+};
+
 // Downward deflection of a solved member at `samples` + 1 points, by
 // integrating -M/EI twice (trapezoids, then closing on the supports).
 std::vector<double> deflections(const SpanEntry &s, const SpanResults &r, double EI, int samples,
