@@ -68,16 +68,25 @@ bool sameFile(const QString &a, const QString &b)
 // second: "velbo-calc: relazione: impaginazione, pagina 120" while pages are
 // counted, "velbo-calc: relazione: pagina 120 di 4000" while they are
 // written ("pagina 120" alone for the HTML alone, not counted first).
-// Quick reports print none.
+// Quick reports print none.  VELBO_PROGRESS_AFTER, in milliseconds, moves
+// the first line (0: from the first page), for checking the lines without
+// waiting on a slow report.
 class ProgressLines
 {
 public:
-    ProgressLines() { m_clock.start(); }
+    ProgressLines()
+    {
+        bool given = false;
+        const int after = qEnvironmentVariableIntValue("VELBO_PROGRESS_AFTER", &given);
+        if (given && after >= 0)
+            m_firstLine = after;
+        m_clock.start();
+    }
 
     void tell(int page, int pages, bool counting)
     {
         const qint64 now = m_clock.elapsed();
-        if (now < FirstLine || (m_told >= 0 && now - m_told < Pace))
+        if (now < m_firstLine || (m_told >= 0 && now - m_told < Pace))
             return;
         m_told = now;
         QString line = counting ? u"velbo-calc: relazione: impaginazione, pagina %1"_s.arg(page)
@@ -91,8 +100,8 @@ public:
     }
 
 private:
-    static constexpr qint64 FirstLine = 1000; // ms
-    static constexpr qint64 Pace = 500;       // ms between lines
+    static constexpr qint64 Pace = 500; // ms between lines
+    qint64 m_firstLine = 1000;          // ms
     QElapsedTimer m_clock;
     qint64 m_told = -1;
 };

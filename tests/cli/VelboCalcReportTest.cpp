@@ -185,8 +185,11 @@ TEST(VelboCalcReport, AStoredBeamsTitleIsEscapedInTheExportAndPrintedAsTyped)
     const QString dataFile = dir.filePath(u"Dati.db"_s);
     const QString beamId = storeThreeSpanBeam(dataFile, title);
     const QString html = dir.filePath(u"rapporto.htm"_s), pdf = dir.filePath(u"rapporto.pdf"_s);
-    const Outcome run = velboCalc({u"--db"_s, dataFile, u"--beam"_s, beamId, u"--pdf"_s, pdf, u"--html"_s, html});
+    // A quick report tells no progress even when asked.
+    const Outcome run = velboCalc({u"--progress"_s, u"--db"_s, dataFile, u"--beam"_s, beamId, u"--pdf"_s, pdf,
+                                   u"--html"_s, html});
     ASSERT_EQ(run.exitCode, 0) << run.err.constData();
+    EXPECT_EQ(run.err, QByteArray());
     EXPECT_EQ(run.out, velboCalc({data("three_spans.json")}).out);
 
     const QJsonObject structure = htmlStructure(html);
@@ -236,7 +239,10 @@ TEST(VelboCalcReport, ALongReportIsWrittenAsItIsComposedTellingItsProgress)
     file.close();
     const QString html = dir.filePath(u"rapporto.htm"_s), pdf = dir.filePath(u"rapporto.pdf"_s);
     const Outcome plain = velboCalc({beam});
+    // Lines from the first page, however quick the machine.
+    qputenv("VELBO_PROGRESS_AFTER", "0");
     const Outcome run = velboCalc({u"--progress"_s, beam, u"--pdf"_s, pdf, u"--html"_s, html});
+    qunsetenv("VELBO_PROGRESS_AFTER");
     ASSERT_EQ(run.exitCode, 0) << run.err.constData();
     EXPECT_EQ(run.out, plain.out);
 
@@ -257,7 +263,6 @@ TEST(VelboCalcReport, ALongReportIsWrittenAsItIsComposedTellingItsProgress)
         EXPECT_TRUE(fileBytes(html) == fileBytes(preview.exportFile()));
     }
 
-    // Composing and writing some 270 pages takes more than a second.
     const QStringList lines = QString::fromUtf8(run.err).split(u'\n', Qt::SkipEmptyParts);
     ASSERT_FALSE(lines.isEmpty());
     const QRegularExpression line(u"^velbo-calc: relazione: (impaginazione, )?pagina (\\d+)( di (\\d+))?$"_s);
