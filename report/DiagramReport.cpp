@@ -1,6 +1,7 @@
 #include "report/DiagramReport.h"
 
 #include "report/PrintDocument.h"
+#include "report/UserPicture.h"
 
 #include <QRect>
 
@@ -19,10 +20,10 @@ constexpr int LowestEdge = 11000 + FrameGap;
 // The warnings stand out as they do in the diagram window.
 const QColor WarningColour(192, 0, 0);
 
-void framedPicture(PrintDocument &doc, const QRect &place, const QImage &image)
+void framedPicture(PrintDocument &doc, const QRect &place, const UserPicture &picture)
 {
     doc.setPictureRect(place);
-    doc.drawPicture(image);
+    doc.drawPicture(picture.drawing());
     const QRect drawn = doc.pictureRect();
     doc.drawRectangle(QRect(QPoint(drawn.left() - FrameGap, drawn.top() - FrameGap),
                             QPoint(drawn.right() + FrameGap, drawn.bottom() + FrameGap)));
@@ -37,16 +38,16 @@ void caption(PrintDocument &doc, int x, int y, const QString &text)
 
 } // namespace
 
-bool composeDiagramReport(PrintDocument &doc, const QString &title, const QImage &moment,
-                          const QImage &shear, const QStringList &warnings, const QImage &deflection)
+bool composeDiagramReport(PrintDocument &doc, const QString &title, const UserPicture &moment,
+                          const UserPicture &shear, const QStringList &warnings, const UserPicture *deflection)
 {
     doc.startDocument();
     writeDiagramReport(doc, title, moment, shear, warnings, deflection);
     return doc.endDocument();
 }
 
-void writeDiagramReport(PrintDocument &doc, const QString &title, const QImage &moment, const QImage &shear,
-                        const QStringList &warnings, const QImage &deflection)
+void writeDiagramReport(PrintDocument &doc, const QString &title, const UserPicture &moment,
+                        const UserPicture &shear, const QStringList &warnings, const UserPicture *deflection)
 {
     doc.setFontSize(10);
     doc.setLeftMargin(1000);
@@ -78,7 +79,7 @@ void writeDiagramReport(PrintDocument &doc, const QString &title, const QImage &
     framedPicture(doc, QRect(QPoint(1000, 2000 + shift), QPoint(11000, 6000 + shift)), moment);
     caption(doc, 1000, 6500 + shift, u"Diagramma del Taglio"_s);
     framedPicture(doc, QRect(QPoint(1000, 7000 + shift), QPoint(11000, 11000 + shift)), shear);
-    if (!deflection.isNull()) {
+    if (deflection) {
         // The deflected shape under them, on the next page when it would
         // not fit under the shear.
         int top = 11300 + shift;
@@ -87,7 +88,7 @@ void writeDiagramReport(PrintDocument &doc, const QString &title, const QImage &
             top = 1500;
         }
         caption(doc, 1000, top, u"Deformata (combinazione caratteristica, mm)"_s);
-        framedPicture(doc, QRect(QPoint(1000, top + 400), QPoint(11000, top + 3900)), deflection);
+        framedPicture(doc, QRect(QPoint(1000, top + 400), QPoint(11000, top + 3900)), *deflection);
     }
 }
 

@@ -211,8 +211,7 @@ PreviewWindow *DiagramWindow::composeReport()
     if (!target || target->isClosed())
         return nullptr;
     composeDiagramReport(target->document(), m_sheet ? m_sheet->title() : QString(),
-                         m_pictures[0].image(), m_pictures[1].image(), m_warningTexts,
-                         m_pictures[2].image());
+                         m_pictures[0], m_pictures[1], m_warningTexts, &m_pictures[2]);
     return target;
 }
 

@@ -626,9 +626,20 @@ void PrintDocument::drawPicture(const QImage &image)
     ensurePage();
     if (image.isNull() || m_pictureRect.isEmpty() || !drawing())
         return;
-    ops().push_back({DrawOp::Picture, m_pictureRect, {}, 0, m_style, image});
+    ops().push_back({DrawOp::Picture, m_pictureRect, {}, 0, m_style, image, {}});
     if (m_handlerDepth == 0 && exporting())
         m_html.addPicture(image, m_pictureRect.size());
+}
+
+void PrintDocument::drawPicture(const LineDrawing &lines)
+{
+    record([lines](PrintDocument &d) { d.drawPicture(lines); });
+    ensurePage();
+    if (lines.size().isEmpty() || m_pictureRect.isEmpty() || !drawing())
+        return;
+    ops().push_back({DrawOp::Picture, m_pictureRect, {}, 0, m_style, {}, std::make_shared<const LineDrawing>(lines)});
+    if (m_handlerDepth == 0 && exporting())
+        m_html.addPicture(lines.toImage(), m_pictureRect.size());
 }
 
 void PrintDocument::drawRectangle(const QRect &twips)
@@ -713,7 +724,10 @@ void PrintDocument::paintPage(QPainter &painter, int page, const QRectF &target)
             painter.drawRect(QRectF(op.rect));
             break;
         case DrawOp::Picture:
-            painter.drawImage(QRectF(op.rect), op.image);
+            if (op.drawing)
+                op.drawing->paint(painter, QRectF(op.rect));
+            else
+                painter.drawImage(QRectF(op.rect), op.image);
             break;
         }
     }

@@ -41,6 +41,7 @@
 #pragma once
 
 #include "report/HtmlExport.h"
+#include "report/LineDrawing.h"
 #include "report/TableFormat.h"
 #include "report/TextStyle.h"
 
@@ -163,7 +164,11 @@ public:
     // (left, top, right, bottom) it gives the corners in order.
     QRect pictureRect() const { return m_pictureRect; }
     void setPictureRect(const QRect &twips);
+    // Stretches a picture into pictureRect().  A drawing of lines and texts
+    // stays lines and texts on pages and PDFs (sharp, small, its text real
+    // text); the HTML export takes its image.
     void drawPicture(const QImage &image);
+    void drawPicture(const LineDrawing &drawing);
     // The outline of a rectangle in the text colour, unfilled.
     void drawRectangle(const QRect &twips);
 
@@ -280,6 +285,7 @@ private:
         int flags = 0;     // Qt::AlignmentFlag | Qt::TextFlag for Text
         TextStyle style;   // Text; style.colour for Line and Frame
         QImage image;
+        std::shared_ptr<const LineDrawing> drawing; // Picture drawn from lines, not pixels
     };
     using Ops = std::vector<DrawOp>;
     struct Page

@@ -11,7 +11,6 @@
 #include "report/ResultsReport.h"
 #include "report/UserPicture.h"
 
-#include <QImage>
 
 namespace velbo {
 
@@ -27,17 +26,19 @@ struct BeamPages
     ResultsListing listing;
     DesignListing design;
     QStringList warnings;
-    QImage moment, shear, deflection;
+    UserPicture moment, shear, deflection;
 };
 
-// The diagram pictures at the size the diagram window draws them.
+// The diagram pictures at the size the diagram window draws them, kept as
+// lines: a page draws them so, and the HTML export paints its images from
+// them only when there is one.
 const QSize DiagramPixels(785, 226);
 
-QImage drawn(const BeamDiagram &diagram)
+UserPicture drawn(const BeamDiagram &diagram)
 {
-    UserPicture picture(DiagramPixels);
+    UserPicture picture(DiagramPixels, Qt::white, UserPicture::Pixels::None);
     drawDiagram(picture, diagram, Qt::black);
-    return picture.image();
+    return picture;
 }
 
 BeamPages prepare(const BeamModel &beam, const QString &site, const QDate &date, const QLocale &locale)
@@ -89,7 +90,7 @@ void build(PrintDocument &doc, const QString &site, const QDate &date, const QLi
         doc.setPageReference(int(i));
         writeResultsReport(doc, beam.title, beam.listing, &beam.design);
         doc.newPage();
-        writeDiagramReport(doc, beam.title, beam.moment, beam.shear, beam.warnings, beam.deflection);
+        writeDiagramReport(doc, beam.title, beam.moment, beam.shear, beam.warnings, &beam.deflection);
     }
     doc.endDocument();
 }

@@ -1,16 +1,15 @@
 #include "report/UserPicture.h"
 
 #include <QFontMetricsF>
-#include <QPainter>
-#include <QPen>
 
 #include <algorithm>
 #include <cmath>
 
 namespace velbo {
 
-UserPicture::UserPicture(QSize pixels, const QColor &background)
-    : m_backgroundColor(background)
+UserPicture::UserPicture(QSize pixels, const QColor &background, Pixels kept)
+    : m_pixels(kept)
+    , m_backgroundColor(background)
 {
     resize(pixels);
 }
@@ -18,10 +17,13 @@ UserPicture::UserPicture(QSize pixels, const QColor &background)
 void UserPicture::resize(QSize pixels)
 {
     m_size = pixels.expandedTo(QSize(1, 1));
-    m_image = QImage((QSizeF(m_size) * m_ratio).toSize(), QImage::Format_RGB32);
+    // Without pixels the image stays a single one, there for measuring text.
+    m_image = QImage(m_pixels == Pixels::Kept ? (QSizeF(m_size) * m_ratio).toSize() : QSize(1, 1),
+                     QImage::Format_RGB32);
     m_image.setDevicePixelRatio(m_ratio);
     m_background = QImage();
     m_image.fill(m_backgroundColor);
+    m_drawing = m_backgroundDrawing = LineDrawing(m_size, m_backgroundColor, m_ratio);
 }
 
 void UserPicture::setPixelRatio(double ratio)
@@ -84,20 +86,19 @@ void UserPicture::paintLines(const QPolygonF &path)
     pixels.reserve(path.size());
     for (const QPointF &p : path)
         pixels.append(toPixels(p));
-    QPainter painter(&m_image);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(QPen(m_penColor, m_penWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
-    painter.drawPolyline(pixels);
+    m_drawing.addStroke(pixels, m_penColor, m_penWidth);
+    if (m_pixels == Pixels::Kept)
+        LineDrawing::paintStroke(m_image, std::get<LineDrawing::Stroke>(m_drawing.items().back()));
     m_current = path.back();
 }
 
 void UserPicture::drawText(QPointF upperLeft, const QString &text, const QFont &font)
 {
-    QPainter painter(&m_image);
-    painter.setFont(font);
-    painter.setPen(m_penColor);
     const QPointF at = toPixels(upperLeft);
-    painter.drawText(QPointF(at.x(), at.y() + QFontMetricsF(font, &m_image).ascent()), text);
+    const QPointF baseline(at.x(), at.y() + QFontMetricsF(font, &m_image).ascent());
+    m_drawing.addLabel(baseline, text, font, m_penColor);
+    if (m_pixels == Pixels::Kept)
+        LineDrawing::paintLabel(m_image, std::get<LineDrawing::Label>(m_drawing.items().back()));
     m_current = upperLeft;
 }
 
@@ -119,14 +120,20 @@ void UserPicture::clear()
         m_image.fill(m_backgroundColor);
     else
         m_image = m_background;
+    m_drawing = m_backgroundDrawing;
     m_current = QPointF();
 }
 
-void UserPicture::keepDrawingAsBackground() { m_background = m_image; }
+void UserPicture::keepDrawingAsBackground()
+{
+    m_background = m_image;
+    m_backgroundDrawing = m_drawing;
+}
 
 void UserPicture::removeBackground()
 {
     m_background = QImage();
+    m_backgroundDrawing = LineDrawing(m_size, m_backgroundColor, m_ratio);
     clear();
 }
 

@@ -13,9 +13,12 @@
 //
 // Two layers: a background picture (none at first) and the drawing over it.
 // Clearing the drawing leaves the background; removing the background erases
-// the drawing as well.  Lines are solid, in the pen's colour and width (in
+// the drawing as well.  Everything drawn is also kept as lines and texts
+// (drawing()), for printing sharp at any size.  Lines are solid, in the pen's colour and width (in
 // pixels), without smoothing, so that a horizontal axis stays one crisp row.
 #pragma once
+
+#include "report/LineDrawing.h"
 
 #include <QColor>
 #include <QFont>
@@ -41,7 +44,12 @@ struct UserScale
 class UserPicture
 {
 public:
-    explicit UserPicture(QSize pixels = QSize(1, 1), const QColor &background = Qt::white);
+    // Whether the picture paints its image as it goes, or only keeps the
+    // lines and texts (for print alone, where the pixels are never needed).
+    enum class Pixels { Kept, None };
+
+    explicit UserPicture(QSize pixels = QSize(1, 1), const QColor &background = Qt::white,
+                         Pixels kept = Pixels::Kept);
 
     QSize size() const { return m_size; }
     // A new size empties the picture (background and drawing).
@@ -101,17 +109,23 @@ public:
     // Removes the background picture, and the drawing with it.
     void removeBackground();
 
-    // The persistent image: background and drawing as they stand.
+    // The persistent image: background and drawing as they stand (a single
+    // pixel of background without pixels kept).
     const QImage &image() const { return m_image; }
+    // The same as lines and texts, in pixels: what a printed page draws.
+    const LineDrawing &drawing() const { return m_drawing; }
     QColor backgroundColor() const { return m_backgroundColor; }
 
 private:
     void paintLines(const QPolygonF &path);
 
+    Pixels m_pixels = Pixels::Kept;
     QSize m_size;
     double m_ratio = 1;
     QImage m_image;
     QImage m_background;
+    LineDrawing m_drawing;
+    LineDrawing m_backgroundDrawing;
     QColor m_backgroundColor;
     UserScale m_scale;
     QColor m_penColor = Qt::black;

@@ -3,6 +3,7 @@
 #include "ReportFiles.h"
 #include "SheetBeams.h"
 
+#include "calc/Design.h"
 #include "calc/Solver.h"
 #include "report/DiagramGeometry.h"
 #include "report/DiagramReport.h"
@@ -10,6 +11,7 @@
 #include "report/PageNumbers.h"
 #include "report/PrintDocument.h"
 
+#include <QJsonArray>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -20,11 +22,11 @@ using namespace velbo::test;
 
 namespace {
 
-QImage picture(const BeamDiagram &diagram)
+UserPicture picture(const BeamDiagram &diagram)
 {
     UserPicture p(DiagramWindow::pictureSize());
     drawDiagram(p, diagram, Qt::black);
-    return p.image();
+    return p;
 }
 
 bool reddish(QRgb c) { return qRed(c) > 200 && qGreen(c) < 120 && qBlue(c) < 120; }
@@ -109,7 +111,7 @@ TEST(DiagramReport, WarningsStandUnderTheHeadingAboveThePictures)
     const QStringList warnings = solve(b).warnings;
     ASSERT_EQ(warnings, (QStringList{u"Campata 2: luce nulla"_s}));
     QTemporaryDir dir;
-    const QImage moment = picture(momentDiagram(b)), shear = picture(shearDiagram(b));
+    const UserPicture moment = picture(momentDiagram(b)), shear = picture(shearDiagram(b));
 
     PrintDocument doc;
     installPageNumbers(doc);
@@ -161,6 +163,57 @@ TEST(DiagramReport, WarningsStandUnderTheHeadingAboveThePictures)
     EXPECT_FALSE(two[0].contains(u"Diagramma del Momento"_s));
     EXPECT_TRUE(two[1].contains(u"Diagramma del Momento"_s));
     EXPECT_TRUE(two[1].contains(u"Diagramma del Taglio"_s));
+}
+
+// On paper the diagrams are lines and real text, not images: the PDF holds
+// no image and its text has the diagrams' labels.  The HTML export still
+// shows them as images, the very pixels the diagram window draws, even when
+// the pictures were drawn as lines alone.
+TEST(DiagramReport, PrintsTheDiagramsAsLinesAndExportsThemAsTheirPictures)
+{
+    const BeamModel b = beam({5, 6, 4}, {10, 12, 8}, {0, 15, 0, 0}, u"Trave 3"_s);
+    const BeamResults results = solve(b);
+    const DesignResults values = design(b, results);
+    const BeamDiagram diagrams[] = {momentDiagram(b, results, values), shearDiagram(b, results, values),
+                                    deflectionDiagram(b, results, values, QLocale::c())};
+    QList<UserPicture> lines, pixels;
+    for (const BeamDiagram &d : diagrams) {
+        UserPicture drawing(DiagramWindow::pictureSize(), Qt::white, UserPicture::Pixels::None);
+        drawDiagram(drawing, d, Qt::black);
+        lines.append(drawing);
+        pixels.append(picture(d));
+    }
+    ASSERT_FALSE(diagrams[2].markTexts.isEmpty());
+
+    QTemporaryDir dir;
+    PrintDocument doc;
+    installPageNumbers(doc);
+    doc.setExportFile(dir.filePath(u"Doc.htm"_s));
+    ASSERT_TRUE(composeDiagramReport(doc, b.title, lines[0], lines[1], {}, &lines[2]));
+    const QString pdf = dir.filePath(u"diagrammi.pdf"_s);
+    ASSERT_TRUE(doc.writePdf(pdf));
+
+    bool listed = false;
+    const QStringList images = QString::fromUtf8(runTool(u"pdfimages"_s, {u"-list"_s, pdf}, &listed))
+                                   .split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(images.size(), 2) << images.join(u'\n').toStdString(); // the list's two heading lines
+    const QString text = pdfPages(pdf).join(u'\n');
+    for (const QString &label : diagrams[2].markTexts)
+        EXPECT_TRUE(text.contains(label)) << label.toStdString();
+    EXPECT_TRUE(text.contains(u"inviluppo SLU (max, min)"_s));
+
+    QList<QImage> exported;
+    const QString prefix = u"data:image/png;base64,"_s;
+    for (const QJsonValue &block : htmlStructure(doc.exportFile())[u"blocks"].toArray())
+        if (block[u"kind"].toString() == u"img"_s)
+            exported.append(QImage::fromData(
+                QByteArray::fromBase64(block[u"src"].toString().mid(prefix.size()).toLatin1()), "PNG"));
+    ASSERT_EQ(exported.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(exported[i].convertToFormat(QImage::Format_RGB32),
+                  pixels[i].image().convertToFormat(QImage::Format_RGB32))
+            << "picture " << i + 1;
 }
 
 } // namespace

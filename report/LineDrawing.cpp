@@ -1,0 +1,93 @@
+#include "report/LineDrawing.h"
+
+#include <QPainter>
+#include <QPen>
+#include <QRectF>
+
+namespace velbo {
+
+LineDrawing::LineDrawing(QSize size, const QColor &background, double pixelRatio)
+    : m_size(size)
+    , m_ratio(pixelRatio)
+    , m_background(background)
+{
+}
+
+namespace {
+
+QPen strokePen(const LineDrawing::Stroke &stroke)
+{
+    return QPen(stroke.colour, stroke.width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+}
+
+} // namespace
+
+void LineDrawing::paintStroke(QImage &image, const Stroke &stroke)
+{
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(strokePen(stroke));
+    painter.drawPolyline(stroke.points);
+}
+
+void LineDrawing::paintLabel(QImage &image, const Label &label)
+{
+    QPainter painter(&image);
+    painter.setFont(label.font);
+    painter.setPen(label.colour);
+    painter.drawText(label.baseline, label.text);
+}
+
+QImage LineDrawing::toImage() const
+{
+    QImage image((QSizeF(m_size) * m_ratio).toSize(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(m_ratio);
+    image.fill(m_background);
+    for (const Item &item : m_items) {
+        if (const auto *stroke = std::get_if<Stroke>(&item))
+            paintStroke(image, *stroke);
+        else if (const auto *label = std::get_if<Label>(&item))
+            paintLabel(image, *label);
+    }
+    return image;
+}
+
+void LineDrawing::addStroke(const QPolygonF &points, const QColor &colour, int width)
+{
+    m_items.append(Stroke{points, colour, width});
+}
+
+void LineDrawing::addLabel(QPointF baseline, const QString &text, const QFont &font, const QColor &colour)
+{
+    m_items.append(Label{baseline, text, font, colour});
+}
+
+void LineDrawing::paint(QPainter &painter, const QRectF &target) const
+{
+    if (m_size.isEmpty() || target.isEmpty())
+        return;
+    painter.save();
+    painter.translate(target.topLeft());
+    painter.scale(target.width() / m_size.width(), target.height() / m_size.height());
+    const QRectF whole(QPointF(0, 0), QSizeF(m_size));
+    painter.fillRect(whole, m_background);
+    painter.setClipRect(whole, Qt::IntersectClip);
+    painter.setBrush(Qt::NoBrush);
+    for (const Item &item : m_items) {
+        if (const auto *stroke = std::get_if<Stroke>(&item)) {
+            painter.setPen(strokePen(*stroke));
+            painter.drawPolyline(stroke->points);
+        } else if (const auto *label = std::get_if<Label>(&item)) {
+            // Hinting fits glyphs to the pixels of the drawing's own size,
+            // which the painter's scale no longer has.
+            QFont font = label->font;
+            font.setHintingPreference(QFont::PreferNoHinting);
+            painter.setFont(font);
+            painter.setPen(label->colour);
+            painter.drawText(label->baseline, label->text);
+        }
+    }
+    painter.restore();
+}
+
+} // namespace velbo
