@@ -100,7 +100,12 @@ void HtmlExport::addRow(const QList<TableCell> &cells, const TextStyle &style)
 
 void HtmlExport::addPicture(const QImage &image, QSize sizeTwips)
 {
-    add({Item::Picture, {}, {}, {}, image, sizeTwips});
+    add({Item::Picture, {}, {}, {}, image, sizeTwips, {}});
+}
+
+void HtmlExport::addPicture(const LineDrawing &drawing, QSize sizeTwips)
+{
+    add({Item::Picture, {}, {}, {}, {}, sizeTwips, std::make_shared<const LineDrawing>(drawing)});
 }
 
 QString HtmlExport::text(const QString &raw) const
@@ -138,7 +143,8 @@ void HtmlExport::render(const Item &item, bool &inTable, QString &out) const
         out += u"</tr>\n"_s;
         break;
     case Item::Picture:
-        out += u"<div><img src=\""_s + pngDataUri(item.image) + u"\" width=\""_s
+        out += u"<div><img src=\""_s + pngDataUri(item.drawing ? item.drawing->toImage() : item.image)
+               + u"\" width=\""_s
                + QString::number(px(item.size.width())) + u"\" height=\""_s
                + QString::number(px(item.size.height())) + u"\" alt=\"\"></div>\n"_s;
         break;

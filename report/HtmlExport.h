@@ -12,6 +12,7 @@
 // memory than its longest item.
 #pragma once
 
+#include "report/LineDrawing.h"
 #include "report/TableFormat.h"
 #include "report/TextStyle.h"
 
@@ -21,6 +22,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace velbo {
@@ -53,6 +55,8 @@ public:
     void addRow(const QList<TableCell> &cells, const TextStyle &style);
     // sizeTwips: the size the picture is drawn at in the document.
     void addPicture(const QImage &image, QSize sizeTwips);
+    // A drawing becomes its image only when its HTML is written.
+    void addPicture(const LineDrawing &drawing, QSize sizeTwips);
 
     // The kept items as one text.
     QString html() const;
@@ -71,6 +75,7 @@ private:
         QList<TableCell> cells;
         QImage image;
         QSize size;
+        std::shared_ptr<const LineDrawing> drawing; // Picture, instead of image
     };
     // Appends the HTML of `item` to `out`; `inTable` follows the open table.
     void render(const Item &item, bool &inTable, QString &out) const;

@@ -639,7 +639,7 @@ void PrintDocument::drawPicture(const LineDrawing &lines)
         return;
     ops().push_back({DrawOp::Picture, m_pictureRect, {}, 0, m_style, {}, std::make_shared<const LineDrawing>(lines)});
     if (m_handlerDepth == 0 && exporting())
-        m_html.addPicture(lines.toImage(), m_pictureRect.size());
+        m_html.addPicture(lines, m_pictureRect.size());
 }
 
 void PrintDocument::drawRectangle(const QRect &twips)
