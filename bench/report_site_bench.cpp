@@ -1,11 +1,18 @@
 // Speed of the report of a whole site: 50 beams of 10 spans each (G1, G2
 // and Q on every span), composed with their design values and diagrams and
-// written to PDF (aim: 2 s at most), and composed alone.
+// written to PDF (aim: 2 s at most), and composed alone.  Then the same
+// from a stored site by velbo-calc, as a whole process: its start, fonts
+// found and measured from cold, the file opened and checked, every beam
+// read and calculated, the PDF written.
 #include "report/PageNumbers.h"
 #include "report/PrintDocument.h"
 #include "report/SiteReport.h"
+#include "store/Database.h"
+#include "StoredSite.h"
 
+#include <QDir>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -62,6 +69,32 @@ void SiteReportCompose(benchmark::State &state)
     }
 }
 BENCHMARK(SiteReportCompose)->Arg(50)->Unit(benchmark::kMillisecond);
+
+void VelboCalcSiteReportPdf(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString file = QDir(dir.path()).filePath(u"Dati.db"_s);
+    qint64 site = 0;
+    {
+        const auto db = Database::open(file);
+        Transaction transaction(*db);
+        site = addSite(*db, u"Cantiere di prova"_s, int(state.range(0)), 10);
+        transaction.commit();
+    }
+    const QString pdf = dir.filePath(u"cantiere.pdf"_s);
+    const QString program = QStringLiteral(VELBO_BIN_DIR "/velbo-calc");
+    for (auto _ : state) {
+        QProcess process;
+        process.start(program, {u"--db"_s, file, u"--site"_s, QString::number(site), u"--pdf"_s, pdf});
+        if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit
+            || process.exitCode() != 0) {
+            state.SkipWithError("velbo-calc failed");
+            return;
+        }
+        benchmark::DoNotOptimize(process.readAllStandardOutput());
+    }
+}
+BENCHMARK(VelboCalcSiteReportPdf)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
