@@ -17,6 +17,10 @@ namespace {
 constexpr double FitMargin = 1.05;
 // The picture shows ±0.75·R: the height is 1.5·R.
 constexpr double Shown = 1.5;
+// The share of the picture's height that a mark's label takes under the
+// mark's end: an 11-pixel text in a picture 226 pixels high, and a little
+// room below it.
+constexpr double LabelRoom = 0.08;
 
 // A step of the drawing: its value is kept only when it is a finite number,
 // otherwise the target stays as the failed step left it.
@@ -188,6 +192,10 @@ BeamDiagram diagram(const BeamModel &beam, const BeamResults &results, Kind kind
             if (std::isfinite(p.y()))
                 extent = std::max(extent, std::abs(p.y()));
     d.pictureRange = std::max(d.range, extent * FitMargin / (Shown / 2));
+    // A label hangs under its mark: the lowest one still has its text inside.
+    for (const QLineF &mark : d.marks)
+        if (std::isfinite(mark.y2()))
+            d.pictureRange = std::max(d.pictureRange, -mark.y2() / (Shown / 2 - LabelRoom * Shown));
     if (d.pictureRange == 0 || !std::isfinite(d.pictureRange))
         d.pictureRange = 1;
     const double R = d.pictureRange;
@@ -267,7 +275,12 @@ void drawDiagram(UserPicture &picture, const BeamDiagram &diagram, const QColor 
     for (qsizetype k = 0; k < diagram.marks.size(); ++k) {
         const QLineF &mark = diagram.marks[k];
         picture.line(mark.p1(), mark.p2());
-        picture.drawText(QPointF(mark.x2(), mark.y2()), diagram.markTexts.value(k), small);
+        // A label that would run past the right edge ends at its mark instead.
+        const QString text = diagram.markTexts.value(k);
+        const double width = picture.textSize(text, small).width();
+        const double right = diagram.scale.left + diagram.scale.width;
+        const double x = mark.x2() + width > right ? mark.x2() - width : mark.x2();
+        picture.drawText(QPointF(x, mark.y2()), text, small);
     }
     if (!diagram.envelopeMax.isEmpty()) {
         // The legend, top left: which colour is which.

@@ -3,11 +3,14 @@
 // them.
 #include "SheetBeams.h"
 
+#include "calc/Design.h"
 #include "calc/InputSheet.h"
 #include "calc/Solver.h"
 #include "calc/SpanForces.h"
 #include "report/DiagramGeometry.h"
 #include "report/DiagramWindow.h"
+
+#include <QFontMetricsF>
 
 #include <gtest/gtest.h>
 
@@ -201,6 +204,37 @@ TEST(DiagramPicture, OneSpanParabolaFitsInsideThePicture)
     // The parabola hangs below the axis and stops short of the bottom edge.
     EXPECT_GT(rows.last(), axisRow + 90);
     EXPECT_LT(rows.last(), picture.size().height() - 3);
+}
+
+// Every label stands wholly inside its picture: the largest deflection's
+// under the lowest point of the curve, a mark near the right end's to the
+// left of its mark.
+TEST(DiagramPicture, EveryLabelIsInsideThePicture)
+{
+    const BeamModel beams[] = {beam({5, 6, 4}, {10, 12, 8}, {0, 15, 0, 0}), beam({6}, {10}),
+                               beam({4, 8, 0.5}, {10, 30, 10})};
+    for (const BeamModel &b : beams) {
+        const BeamResults results = solve(b);
+        const DesignResults values = design(b, results);
+        for (const BeamDiagram &d : {momentDiagram(b, results, values), shearDiagram(b, results, values),
+                                     deflectionDiagram(b, results, values, QLocale::c())}) {
+            const UserPicture picture = drawn(d);
+            const QRectF inside(QPointF(0, 0), QSizeF(picture.size()));
+            int labels = 0;
+            for (const LineDrawing::Item &item : picture.drawing().items()) {
+                const auto *label = std::get_if<LineDrawing::Label>(&item);
+                if (!label)
+                    continue;
+                ++labels;
+                const QFontMetricsF metrics(label->font);
+                const QRectF box(label->baseline.x(), label->baseline.y() - metrics.ascent(),
+                                 metrics.horizontalAdvance(label->text), metrics.height());
+                EXPECT_TRUE(inside.contains(box)) << label->text.toStdString() << " at " << box.x() << ", "
+                                                  << box.y() << " size " << box.width() << " x " << box.height();
+            }
+            EXPECT_GE(labels, 1); // the legend, or the deflections
+        }
+    }
 }
 
 TEST(DiagramPicture, AnUnloadedBeamLiesOnTheAxisAcrossTheMiddle)
