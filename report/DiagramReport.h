@@ -15,10 +15,9 @@ class UserPicture;
 // (1000, 2000)-(11000, 6000) and (1000, 7000)-(11000, 11000) twips, each in
 // a frame 100 twips outside it; pages and PDFs draw them as lines and
 // texts, the HTML export as images.  The deflected shape, when given, follows
-// under them.  The
-// calculation's warnings, when there are any, are written in red under the
-// heading and push the pictures down by the room they take (onto a page of
-// their own when they would not fit).  False when the export file could not
+// under them.  The calculation's warnings, when there are any, are written in
+// red under the heading and push the pictures down by the room they take
+// (onto a page of their own when they would not fit).  False when the export file could not
 // be written; document.exportError() says why.
 bool composeDiagramReport(PrintDocument &document, const QString &title,
                           const UserPicture &moment, const UserPicture &shear,

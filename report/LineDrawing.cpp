@@ -52,14 +52,15 @@ QImage LineDrawing::toImage() const
     return image;
 }
 
-void LineDrawing::addStroke(const QPolygonF &points, const QColor &colour, int width)
+const LineDrawing::Stroke &LineDrawing::addStroke(const QPolygonF &points, const QColor &colour, int width)
 {
-    m_items.append(Stroke{points, colour, width});
+    return std::get<Stroke>(m_items.emplaceBack(Stroke{points, colour, width}));
 }
 
-void LineDrawing::addLabel(QPointF baseline, const QString &text, const QFont &font, const QColor &colour)
+const LineDrawing::Label &LineDrawing::addLabel(QPointF baseline, const QString &text, const QFont &font,
+                                                const QColor &colour)
 {
-    m_items.append(Label{baseline, text, font, colour});
+    return std::get<Label>(m_items.emplaceBack(Label{baseline, text, font, colour}));
 }
 
 void LineDrawing::paint(QPainter &painter, const QRectF &target) const

@@ -51,8 +51,9 @@ public:
     bool isEmpty() const { return m_items.isEmpty(); }
     const QList<Item> &items() const { return m_items; }
 
-    void addStroke(const QPolygonF &points, const QColor &colour, int width);
-    void addLabel(QPointF baseline, const QString &text, const QFont &font, const QColor &colour);
+    // Each gives back the item it added.
+    const Stroke &addStroke(const QPolygonF &points, const QColor &colour, int width);
+    const Label &addLabel(QPointF baseline, const QString &text, const QFont &font, const QColor &colour);
 
     // Fills `target` with the background and draws every item stretched
     // from the drawing's size into it, in the order they were added.

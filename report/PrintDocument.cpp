@@ -637,7 +637,8 @@ void PrintDocument::drawPicture(const LineDrawing &lines)
     ensurePage();
     if (lines.size().isEmpty() || m_pictureRect.isEmpty() || !drawing())
         return;
-    ops().push_back({DrawOp::Picture, m_pictureRect, {}, 0, m_style, {}, std::make_shared<const LineDrawing>(lines)});
+    ops().push_back(
+        {DrawOp::Picture, m_pictureRect, {}, 0, m_style, {}, std::make_shared<const LineDrawing>(lines)});
     if (m_handlerDepth == 0 && exporting())
         m_html.addPicture(lines, m_pictureRect.size());
 }

@@ -11,7 +11,6 @@
 #include "report/ResultsReport.h"
 #include "report/UserPicture.h"
 
-
 namespace velbo {
 
 using namespace Qt::StringLiterals;

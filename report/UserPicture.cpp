@@ -86,9 +86,9 @@ void UserPicture::paintLines(const QPolygonF &path)
     pixels.reserve(path.size());
     for (const QPointF &p : path)
         pixels.append(toPixels(p));
-    m_drawing.addStroke(pixels, m_penColor, m_penWidth);
+    const LineDrawing::Stroke &stroke = m_drawing.addStroke(pixels, m_penColor, m_penWidth);
     if (m_pixels == Pixels::Kept)
-        LineDrawing::paintStroke(m_image, std::get<LineDrawing::Stroke>(m_drawing.items().back()));
+        LineDrawing::paintStroke(m_image, stroke);
     m_current = path.back();
 }
 
@@ -96,9 +96,9 @@ void UserPicture::drawText(QPointF upperLeft, const QString &text, const QFont &
 {
     const QPointF at = toPixels(upperLeft);
     const QPointF baseline(at.x(), at.y() + QFontMetricsF(font, &m_image).ascent());
-    m_drawing.addLabel(baseline, text, font, m_penColor);
+    const LineDrawing::Label &label = m_drawing.addLabel(baseline, text, font, m_penColor);
     if (m_pixels == Pixels::Kept)
-        LineDrawing::paintLabel(m_image, std::get<LineDrawing::Label>(m_drawing.items().back()));
+        LineDrawing::paintLabel(m_image, label);
     m_current = upperLeft;
 }
 

@@ -14,8 +14,9 @@
 // Two layers: a background picture (none at first) and the drawing over it.
 // Clearing the drawing leaves the background; removing the background erases
 // the drawing as well.  Everything drawn is also kept as lines and texts
-// (drawing()), for printing sharp at any size.  Lines are solid, in the pen's colour and width (in
-// pixels), without smoothing, so that a horizontal axis stays one crisp row.
+// (drawing()), for printing sharp at any size.  Lines are solid, in the pen's
+// colour and width (in pixels), without smoothing, so that a horizontal axis
+// stays one crisp row.
 #pragma once
 
 #include "report/LineDrawing.h"
