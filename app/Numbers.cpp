@@ -83,13 +83,46 @@ qint64 identifier(QStringView text)
     return qint64(v);
 }
 
+std::optional<AmbiguousNumber> ambiguousGrouping(QStringView text, const QLocale &locale)
+{
+    // A thousands number written with its grouping starts with one to three
+    // digits, the first not 0: "0.500" and "1234.567" can be decimals only.
+    const QString group = locale.groupSeparator();
+    if (group != u"." && group != u",")
+        return std::nullopt; // a blank groups digits: refused as any blank
+    QStringView t = text.trimmed();
+    QString sign;
+    if (t.startsWith(u'+')) {
+        t = t.mid(1);
+    } else if (t.startsWith(u'-')) {
+        sign = QStringLiteral("-");
+        t = t.mid(1);
+    } else if (const QString minus = locale.negativeSign(); !minus.isEmpty() && t.startsWith(minus)) {
+        sign = QStringLiteral("-");
+        t = t.mid(minus.size());
+    }
+    const qsizetype at = t.indexOf(group);
+    if (at < 1 || at > 3 || t.size() - at - 1 != 3 || t[0] == u'0')
+        return std::nullopt;
+    const QString whole = t.left(at).toString();
+    const QString part = t.mid(at + 1).toString();
+    for (const QString &digits : {whole, part})
+        for (QChar c : digits)
+            if (c < u'0' || c > u'9')
+                return std::nullopt;
+    return AmbiguousNumber{sign + whole + part, sign + whole + locale.decimalPoint() + part};
+}
+
 std::optional<double> parseMeasure(QStringView text, const QLocale &locale)
 {
     // Either "." or "," is the decimal separator, whatever the locale says:
-    // a person who types "6.25" under a decimal-comma locale means 6.25, and
-    // since digit grouping is never accepted, "1.500" can only be 1.5.
+    // a person who types "6.25" under a decimal-comma locale means 6.25.
+    // Digit grouping is never accepted, but a text that reads as a grouped
+    // thousands number ("30.000" under a locale that groups with ".") is
+    // not read at all: thirty thousand taken for thirty is the worst
+    // misreading there is.
     const QStringView t = text.trimmed();
-    if (t.isEmpty())
+    if (t.isEmpty() || ambiguousGrouping(t, locale))
         return std::nullopt;
     const QString point = locale.decimalPoint();
     const QString minus = locale.negativeSign();
@@ -128,10 +161,21 @@ std::optional<QString> typedNumberRefusal(QStringView text, bool nonNegative)
     if (text.trimmed().isEmpty())
         return std::nullopt;
     const auto v = parseMeasure(text);
-    if (!v)
+    if (!v) {
+        const QLocale locale;
+        if (const auto ambiguous = ambiguousGrouping(text, locale)) {
+            auto name = [](const QString &separator) {
+                return separator == u"." ? QStringLiteral("il punto") : QStringLiteral("la virgola");
+            };
+            return QStringLiteral("«%1» è ambiguo: %2 può separare le migliaia o i decimali. Scrivere %3 "
+                                  "per il numero intero, o %4 con %5 per i decimali")
+                .arg(text.trimmed(), name(locale.groupSeparator()), ambiguous->whole, ambiguous->decimal,
+                     name(locale.decimalPoint()));
+        }
         return QStringLiteral("«%1» non è un numero: scrivere le cifre con il punto o la virgola "
                               "per i decimali, senza separatori delle migliaia")
             .arg(text.trimmed());
+    }
     if (nonNegative && *v < 0)
         return QStringLiteral("«%1» non è ammesso: il valore non può essere negativo").arg(text.trimmed());
     return std::nullopt;

@@ -5,7 +5,10 @@
 //     starts the text (blanks ignored); "12abc" is 12, "" and "abc" are 0;
 //   - readMeasure: a measured value as a person types it: "." and "," both
 //     stand for the decimal separator, digit grouping is never accepted, and
-//     a text that does not convert, or is not a finite number, counts as 0;
+//     a text that does not convert, or is not a finite number, counts as 0.
+//     A text that a person of the locale would read as a grouped thousands
+//     number ("30.000" under it_IT, "30,000" under C) does not convert: it
+//     is refused where it is typed, never taken as 30;
 //   - identifier: a record key; anything but a whole positive number is 0,
 //     which selects no record.
 // Two ways to write a number:
@@ -24,8 +27,21 @@ namespace velbo {
 double leadingNumber(QStringView text);
 qint64 identifier(QStringView text);
 
-// std::nullopt when the text is empty, does not convert or is not finite.
+// std::nullopt when the text is empty, does not convert, is not finite or
+// is ambiguous (below).
 std::optional<double> parseMeasure(QStringView text, const QLocale &locale = QLocale());
+
+// A number whose only separator is the locale's digit-grouping character
+// followed by exactly three digits, the digits before it one to three and
+// not starting with 0 ("30.000", "-1.500" under it_IT): it reads as a
+// thousands number to some and as a decimal to others.  Its two unambiguous
+// writings are given; nothing for any other text.
+struct AmbiguousNumber
+{
+    QString whole;   // "30000"
+    QString decimal; // "30,000", with the locale's decimal separator
+};
+std::optional<AmbiguousNumber> ambiguousGrouping(QStringView text, const QLocale &locale = QLocale());
 double readMeasure(QStringView text, const QLocale &locale = QLocale());
 
 // Why a typed text cannot be stored in a numeric field, or nothing when it

@@ -57,29 +57,63 @@ INSTANTIATE_TEST_SUITE_P(Texts, ReadMeasure, ::testing::Values(
     MeasureCase{u"1e999", true, 0}, MeasureCase{u"-12.25", false, -12.25},
     MeasureCase{u" 7 ", true, 7}, MeasureCase{u"1e3", true, 1000}));
 
-// A typed number reads the same under either locale: "." and "," both stand
-// for the decimal separator, and grouping is never taken ("1.500" is 1.5).
-struct TypedCase { const char16_t *text; std::optional<double> value; };
+// A typed number reads alike under either locale: "." and "," both stand
+// for the decimal separator and grouping is never taken.  The one exception
+// is a text that a person of the locale reads as a grouped thousands number
+// ("1.500" under it_IT, "1,500" under C): it is not read at all.
+struct TypedCase { const char16_t *text; std::optional<double> c; std::optional<double> it; };
 
 class TypedNumber : public ::testing::TestWithParam<TypedCase> {};
 
-TEST_P(TypedNumber, ReadsAlikeUnderBothLocales)
+TEST_P(TypedNumber, ReadsWithEitherSeparatorAndRefusesWhatTheLocaleGroups)
 {
     const auto &c = GetParam();
-    for (const QLocale &locale : {C, IT}) {
-        const auto v = parseMeasure(QString::fromUtf16(c.text), locale);
-        EXPECT_EQ(v, c.value) << QString::fromUtf16(c.text).toStdString() << " in "
-                              << locale.name().toStdString();
-    }
+    const QString text = QString::fromUtf16(c.text);
+    EXPECT_EQ(parseMeasure(text, C), c.c) << text.toStdString() << " in C";
+    EXPECT_EQ(parseMeasure(text, IT), c.it) << text.toStdString() << " in it_IT";
 }
 
+constexpr std::nullopt_t refused = std::nullopt;
+
 INSTANTIATE_TEST_SUITE_P(Texts, TypedNumber, ::testing::Values(
-    TypedCase{u"6.25", 6.25}, TypedCase{u"6,25", 6.25}, TypedCase{u"1.500", 1.5},
-    TypedCase{u"1,500", 1.5}, TypedCase{u"2.75", 2.75}, TypedCase{u"-3", -3.0},
-    TypedCase{u",5", 0.5}, TypedCase{u"4,5e2", 450.0}, TypedCase{u"abc", std::nullopt},
-    TypedCase{u"1.234,5", std::nullopt}, TypedCase{u"1,234,567", std::nullopt},
-    TypedCase{u"1 500", std::nullopt}, TypedCase{u"6.25x", std::nullopt},
-    TypedCase{u"", std::nullopt}));
+    TypedCase{u"6.25", 6.25, 6.25}, TypedCase{u"6,25", 6.25, 6.25}, TypedCase{u"1,5", 1.5, 1.5},
+    TypedCase{u"2.75", 2.75, 2.75}, TypedCase{u"-3", -3.0, -3.0}, TypedCase{u",5", 0.5, 0.5},
+    TypedCase{u"4,5e2", 450.0, 450.0}, TypedCase{u"30000", 30000.0, 30000.0},
+    // Grouped thousands in the locale's own way: ambiguous there only.
+    TypedCase{u"30.000", 30.0, refused}, TypedCase{u"30,000", refused, 30.0},
+    TypedCase{u"1.500", 1.5, refused}, TypedCase{u"1,500", refused, 1.5},
+    TypedCase{u"-1.500", -1.5, refused}, TypedCase{u"+999,999", refused, 999.999},
+    TypedCase{u" 60.000 ", 60.0, refused},
+    // Not a grouped number: a leading 0, four digits before or after the
+    // separator, three digits but only one or two after it.
+    TypedCase{u"0.500", 0.5, 0.5}, TypedCase{u"0,500", 0.5, 0.5}, TypedCase{u"1234.567", 1234.567, 1234.567},
+    TypedCase{u"1.5000", 1.5, 1.5}, TypedCase{u"30.00", 30.0, 30.0}, TypedCase{u".500", 0.5, 0.5},
+    TypedCase{u"1.500e3", 1500.0, 1500.0},
+    // Never a number.
+    TypedCase{u"abc", refused, refused}, TypedCase{u"1.234,5", refused, refused},
+    TypedCase{u"1,234,567", refused, refused}, TypedCase{u"1.234.567", refused, refused},
+    TypedCase{u"1 500", refused, refused}, TypedCase{u"6.25x", refused, refused},
+    TypedCase{u"", refused, refused}));
+
+TEST(TypedNumberRefusal, AnAmbiguousNumberIsRefusedSayingHowToWriteIt)
+{
+    QLocale::setDefault(IT);
+    EXPECT_EQ(typedNumberRefusal(u" 30.000 "),
+              u"«30.000» è ambiguo: il punto può separare le migliaia o i decimali. Scrivere 30000 per il "
+              u"numero intero, o 30,000 con la virgola per i decimali");
+    EXPECT_EQ(typedNumberRefusal(u"-1.500"),
+              u"«-1.500» è ambiguo: il punto può separare le migliaia o i decimali. Scrivere -1500 per il "
+              u"numero intero, o -1,500 con la virgola per i decimali");
+    EXPECT_EQ(typedNumberRefusal(u"30,000"), std::nullopt);
+    QLocale::setDefault(C);
+    EXPECT_EQ(typedNumberRefusal(u"30,000"),
+              u"«30,000» è ambiguo: la virgola può separare le migliaia o i decimali. Scrivere 30000 per il "
+              u"numero intero, o 30.000 con il punto per i decimali");
+    EXPECT_EQ(typedNumberRefusal(u"30.000"), std::nullopt);
+    // Anything else unreadable keeps its own reason.
+    EXPECT_TRUE(typedNumberRefusal(u"3l000")->startsWith(u"«3l000» non è un numero"));
+    EXPECT_EQ(typedNumberRefusal(u"1.234.567").value_or(QString()).contains(u"ambiguo"), false);
+}
 
 TEST(DecimalResult, AConversionLandsOnTheDecimalItStandsFor)
 {
