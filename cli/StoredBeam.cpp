@@ -98,7 +98,7 @@ BeamModel readStoredBeam(const QString &dataFile, qint64 beamId, const QLocale &
     RecordSet loads;
     bool withLoads = false;
     reading([&] { withLoads = openBeamLoads(loads, *db, beamId); });
-    reading([&] { copyStoredBeam(sheet, beam, spans, supports, withLoads ? &loads : nullptr); });
+    reading([&] { copyStoredBeam(sheet, beam, spans, supports, withLoads ? &loads : nullptr, warnings); });
     for (int r = 1; r < sheet.grid2().rows(); ++r)
         supportNumbers << leadingNumber(sheet.grid2().text(r, InputSheet::SupportNumber));
 

@@ -24,7 +24,8 @@ namespace velbo {
 // fails, or when it holds no beam with that key.  A beam whose spans and
 // supports do not pair (n spans, n + 1 supports numbered 1 to n + 1) is
 // calculated all the same, as the program calculates it, and `warnings`
-// gets a sentence naming the beam.
+// gets a sentence naming the beam; so does a stored load that lies on no
+// span of the beam (it is left out of the calculation).
 BeamModel readStoredBeam(const QString &dataFile, qint64 beamId, const QLocale &locale = QLocale(),
                          QStringList *warnings = nullptr);
 

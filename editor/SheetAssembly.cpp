@@ -26,10 +26,43 @@ void setEnds(InputSheet &sheet, const std::array<QStringList, 2> &ends)
             sheet.ends().setText(end + 1, c, ends[size_t(end)].value(c));
 }
 
+// A stored load as a warning names it: kind, category and value, and the
+// number its span had ("P G1 10 della campata 3").
+QString unplacedLoad(const RecordSet &loads)
+{
+    QStringList words;
+    for (const char16_t *field : {u"Tipo", u"Categoria", u"Valore"})
+        if (const QString text = loads.field(QStringView(field)).trimmed(); !text.isEmpty())
+            words << text;
+    QString name = words.isEmpty() ? QStringLiteral("carico %1").arg(loads.field(u"ID")) : words.join(u' ');
+    if (const QString number = loads.field(u"CampataN"); !number.isEmpty())
+        name += QStringLiteral(" della campata ") + number;
+    return name;
+}
+
+QString lostLoadsWarning(const QStringList &lost)
+{
+    constexpr qsizetype kNamed = 5;
+    if (lost.isEmpty())
+        return {};
+    if (lost.size() == 1)
+        return QStringLiteral("Un carico registrato (%1) non sta su nessuna campata della trave ed è escluso "
+                              "dal calcolo: \"Ripara database\" lo elimina")
+            .arg(lost[0]);
+    QString names = lost.mid(0, kNamed).join(QStringLiteral("; "));
+    if (lost.size() > kNamed)
+        names += QStringLiteral(" e altri %1").arg(lost.size() - kNamed);
+    return QStringLiteral("%1 carichi registrati (%2) non stanno su nessuna campata della trave e sono esclusi "
+                          "dal calcolo: \"Ripara database\" li elimina")
+        .arg(lost.size())
+        .arg(names);
+}
+
 } // namespace
 
-void assembleSheet(InputSheet &sheet, BeamRecords &records, const SheetTexts &texts)
+QStringList assembleSheet(InputSheet &sheet, BeamRecords &records, const SheetTexts &texts)
 {
+    QStringList warnings;
     sheet.reset();
     sheet.setTitle(texts.title);
     sheet.setSpanCountText(texts.spanCount);
@@ -68,7 +101,8 @@ void assembleSheet(InputSheet &sheet, BeamRecords &records, const SheetTexts &te
         StepRunner()([&] {
             RecordSet loads;
             if (openBeamLoads(loads, *db, records.beamId()))
-                copyLoads(sheet, loads, spanKeys);
+                if (const QString lost = copyLoads(sheet, loads, spanKeys); !lost.isEmpty())
+                    warnings << lost;
         });
     }
 
@@ -84,20 +118,25 @@ void assembleSheet(InputSheet &sheet, BeamRecords &records, const SheetTexts &te
     step([&] { spans.moveLast(); });
     step([&] { records.requerySpans(); });
     step([&] { records.requerySupports(); });
+    return warnings;
 }
 
-void copyLoads(InputSheet &sheet, RecordSet &loads, const QList<qint64> &spanKeys)
+QString copyLoads(InputSheet &sheet, RecordSet &loads, const QList<qint64> &spanKeys)
 {
     QHash<qint64, int> rowOf;
     for (qsizetype i = spanKeys.size(); i-- > 0;) // the first of two equal keys wins
         rowOf.insert(spanKeys[i], int(i) + 1);
+    QStringList lost;
     for (; !loads.eof(); loads.moveNext()) {
         const auto row = rowOf.constFind(loads.field(u"ID_Campata").toLongLong());
-        if (row == rowOf.constEnd())
+        if (row == rowOf.constEnd()) {
+            lost << unplacedLoad(loads);
             continue;
+        }
         sheet.loads().appendRow(QStringList{QString::number(*row), loads.field(u"Tipo"), loads.field(u"Categoria"),
                                             loads.field(u"Valore"), loads.field(u"A"), loads.field(u"B")});
     }
+    return lostLoadsWarning(lost);
 }
 
 bool openBeamLoads(RecordSet &loads, Database &db, qint64 beamId)
@@ -110,7 +149,7 @@ bool openBeamLoads(RecordSet &loads, Database &db, qint64 beamId)
 }
 
 void copyStoredBeam(InputSheet &sheet, const RecordSet &beam, RecordSet &spans, RecordSet &supports,
-                    RecordSet *loads)
+                    RecordSet *loads, QStringList *warnings)
 {
     sheet.reset();
     sheet.setTitle(beam.field(u"Descrizione"));
@@ -130,7 +169,8 @@ void copyStoredBeam(InputSheet &sheet, const RecordSet &beam, RecordSet &spans, 
     for (; !supports.eof(); supports.moveNext())
         sheet.grid2().appendRow(QStringList{supports.field(u"NumAppoggio"), supports.field(u"Momento")});
     if (loads)
-        copyLoads(sheet, *loads, spanKeys);
+        if (const QString lost = copyLoads(sheet, *loads, spanKeys); !lost.isEmpty() && warnings)
+            warnings->append(lost);
 }
 
 } // namespace velbo

@@ -223,6 +223,26 @@ qint64 salvageTable(sqlite3 *from, sqlite3 *to, const TableDef &t)
     return kept;
 }
 
+// The loads whose ID_Campata names no span of their own beam.
+const char kOrphanLoads[] =
+    "FROM \"Carichi\" WHERE NOT EXISTS (SELECT 1 FROM \"Campate\" WHERE \"Campate\".\"ID\" = "
+    "\"Carichi\".\"ID_Campata\" AND \"Campate\".\"ID_Velbo\" = \"Carichi\".\"ID_Velbo\")";
+
+// Deletes those loads, inside the caller's transaction; returns how many.
+// A file without loads on spans (an older one) has none.  Nothing is
+// written when there are none, so that an intact file stays untouched.
+qint64 removeOrphanLoads(sqlite3 *db)
+{
+    sqlite::Statement table(db, QStringLiteral("SELECT count(*) FROM pragma_table_info('Carichi')"));
+    if (!table.step() || table.column(0).toLongLong() == 0)
+        return 0;
+    sqlite::Statement count(db, QStringLiteral("SELECT count(*) ") + QString::fromLatin1(kOrphanLoads));
+    if (!count.step() || count.column(0).toLongLong() == 0)
+        return 0;
+    sqlite::exec(db, QStringLiteral("DELETE ") + QString::fromLatin1(kOrphanLoads));
+    return sqlite3_changes64(db);
+}
+
 } // namespace
 
 void compact(const QString &file, const QString &newFile)
@@ -354,8 +374,18 @@ RepairResult repair(const QString &file)
     RepairResult result;
     if (!QFileInfo::exists(file))
         throw Error(QStringLiteral("Il file \"%1\" non esiste.").arg(QDir::toNativeSeparators(file)));
-    if (isIntact(file))
+    if (isIntact(file)) {
+        Connection db(file, SQLITE_OPEN_READWRITE);
+        try {
+            sqlite::exec(db.get(), QStringLiteral("BEGIN"));
+            result.orphanLoadsRemoved = removeOrphanLoads(db.get());
+            sqlite::exec(db.get(), QStringLiteral("COMMIT"));
+        } catch (const Error &e) {
+            sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+            throw Error(QStringLiteral("I carichi senza campata non sono stati eliminati: %1").arg(e.message()));
+        }
         return result;
+    }
     result.damaged = true;
 
     const QString fresh = file + QStringLiteral(".riparazione");
@@ -373,6 +403,11 @@ RepairResult repair(const QString &file)
             }
         } catch (const Error &) {
             // Nothing readable at all: the fresh file stays empty.
+        }
+        try {
+            result.orphanLoadsRemoved = removeOrphanLoads(to.get());
+        } catch (const Error &) {
+            // A statement that fails undoes itself: the loads stay, as read.
         }
         sqlite::exec(to.get(), QStringLiteral("COMMIT"));
     }
@@ -394,14 +429,24 @@ RepairResult repair(const QString &file)
 
 QString describe(const RepairResult &result)
 {
-    if (!result.damaged)
-        return QStringLiteral("Riparazione completata: il database è integro, non c'era nulla da riparare.");
+    const QString orphans =
+        result.orphanLoadsRemoved == 0 ? QString()
+        : result.orphanLoadsRemoved == 1
+            ? QStringLiteral("Eliminato 1 carico che non stava su nessuna campata della sua trave.")
+            : QStringLiteral("Eliminati %1 carichi che non stavano su nessuna campata della loro trave.")
+                  .arg(result.orphanLoadsRemoved);
+    if (!result.damaged) {
+        if (orphans.isEmpty())
+            return QStringLiteral("Riparazione completata: il database è integro, non c'era nulla da riparare.");
+        return QStringLiteral("Riparazione completata: il database è integro.\n") + orphans;
+    }
     QStringList counts;
     for (const auto &[table, kept] : result.keptPerTable)
         counts << QStringLiteral("%1 %2").arg(table).arg(kept);
-    return QStringLiteral("Riparazione completata.\nRecord recuperati: %1.\n"
+    return QStringLiteral("Riparazione completata.\nRecord recuperati: %1.\n%3"
                           "Il file danneggiato è stato conservato come \"%2\".")
-        .arg(counts.join(QStringLiteral(", ")), QDir::toNativeSeparators(result.damagedCopy));
+        .arg(counts.join(QStringLiteral(", ")), QDir::toNativeSeparators(result.damagedCopy),
+             orphans.isEmpty() ? QString() : orphans + u'\n');
 }
 
 } // namespace velbo::maintenance

@@ -12,11 +12,16 @@
 // file and its journal are kept (see Rollback.h).
 //
 // Repair keeps every record it can read.  A file that passes SQLite's
-// integrity check is left as it is.  Otherwise every record of the four
-// tables that can be read by its key is copied into a fresh file that
+// integrity check keeps its pages as they are.  Otherwise every record of
+// the tables that can be read by its key is copied into a fresh file that
 // replaces the damaged one; the damaged file is kept beside it
 // (".danneggiato", then ".danneggiato.2", ... : a copy kept by an earlier
 // repair is never overwritten) so that nothing is thrown away.
+//
+// Either way the repair then deletes, in one transaction, the loads on
+// spans (Carichi) that lie on no span of their beam - their span, or their
+// beam with its spans, was deleted by hand or by an older program that did
+// not know them: no window shows them and no calculation takes them.
 #pragma once
 
 #include <QString>
@@ -45,6 +50,7 @@ struct RepairResult
     qint64 recordsKept = 0;  // records copied into the new file
     std::vector<std::pair<QString, qint64>> keptPerTable; // in table order
     QString damagedCopy;     // where the damaged file was kept
+    qint64 orphanLoadsRemoved = 0; // loads deleted for lying on no span of their beam
 };
 
 // Throws Error (in Italian) when the file is missing or the repaired file

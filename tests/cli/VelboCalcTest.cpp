@@ -303,6 +303,22 @@ TEST_F(StoredBeam, ReadsTheLoadsG2AndQAndThePartialFactors)
     EXPECT_TRUE(stored.out.contains("\"envelope\""));
 }
 
+TEST_F(StoredBeam, ALoadOnNoSpanOfTheBeamIsLeftOutWithAWarning)
+{
+    {
+        auto db = Database::open(path);
+        sqlite::Statement orphan(db->handle(), u"INSERT INTO Carichi (ID_Velbo, CampataN, Tipo, Categoria, Valore, A, "
+                                               u"ID_Campata) VALUES (?1, 4, 'P', 'G1', 12, 1, 9999)"_s);
+        orphan.bind(1, beamId.toLongLong());
+        orphan.step();
+    }
+    const Outcome stored = velboCalc({u"--db"_s, path, u"--beam"_s, beamId});
+    EXPECT_EQ(stored.exitCode, 0) << stored.err.constData();
+    EXPECT_EQ(QString::fromUtf8(stored.err),
+              u"velbo-calc: attenzione: Un carico registrato (P G1 12 della campata 4) non sta su nessuna campata "
+              u"della trave ed è escluso dal calcolo: \"Ripara database\" lo elimina\n"_s);
+}
+
 TEST_F(StoredBeam, WithoutDbTheProgramsDataFileIsRead)
 {
     const Outcome stored = velboCalc({u"--json"_s, u"--beam="_s + beamId}, {}, u"C.UTF-8"_s, dataHome.path());

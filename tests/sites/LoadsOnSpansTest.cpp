@@ -100,6 +100,38 @@ TEST_F(LoadsOnSpans, RenumberingCarriesTheLoadsAndTheSheetPutsThemOnTheirSpans)
     EXPECT_EQ(solve(stored).spans[1].momentLeft, solve(model).spans[1].momentLeft);
 }
 
+// A stored load on no span of its beam (its span deleted by hand or by an
+// older program, or a span of another beam) is left out of the calculation
+// and the calculation says so.
+TEST_F(LoadsOnSpans, ALoadOnNoSpanOfTheBeamIsLeftOutAndSaidSo)
+{
+    sqlite::exec(db->handle(), QStringLiteral(
+        "INSERT INTO Carichi (ID_Cantiere, ID_Velbo, CampataN, Tipo, Categoria, Valore, A, B, ID_Campata) VALUES"
+        " (1, 5, 4, 'P', 'G1', 12, 1, NULL, 99), (1, 5, 2, 'D', 'Q', 3, 0, 1, 21);"));
+    RecordSet beam;
+    beam.setDatabase(db.get());
+    beam.open(RecordSource::where(u"Velbo", u"ID", 5));
+    InputSheet sheet;
+    const QStringList warnings =
+        assembleSheet(sheet, records, SheetTexts{u"Trave"_qs, u"3"_qs, u"25000"_qs, u"2"_qs, {}, endfields::read(beam)});
+    EXPECT_EQ(warnings, QStringList{u"2 carichi registrati (P G1 12 della campata 4; D Q 3 della campata 2) non "
+                                    u"stanno su nessuna campata della trave e sono esclusi dal calcolo: \"Ripara "
+                                    u"database\" li elimina"_qs});
+    EXPECT_EQ(sheet.loads().rows() - 1, 3); // the loads on its spans, and those only
+
+    // velbo-calc and the site report copy a stored beam the same way.
+    sqlite::exec(db->handle(), QStringLiteral("DELETE FROM Carichi WHERE ID_Campata = 21 AND ID_Velbo = 5"));
+    RecordSet loads;
+    ASSERT_TRUE(openBeamLoads(loads, *db, 5));
+    spans.requery();
+    supports.requery();
+    QStringList stored;
+    copyStoredBeam(sheet, beam, spans, supports, &loads, &stored);
+    EXPECT_EQ(stored, QStringList{u"Un carico registrato (P G1 12 della campata 4) non sta su nessuna campata "
+                                  u"della trave ed è escluso dal calcolo: \"Ripara database\" lo elimina"_qs});
+    EXPECT_EQ(sheet.loads().rows() - 1, 3);
+}
+
 TEST_F(LoadsOnSpans, DeletingASpanDeletesItsLoadsOnly)
 {
     ASSERT_TRUE(records.deleteSpan(1)); // the span of key 12

@@ -372,4 +372,77 @@ TEST_F(MaintenanceTest, RepairSaysWhatItKeptAndNeverOverwritesAnEarlierDamagedCo
               u"Riparazione completata: il database è integro, non c'era nulla da riparare.");
 }
 
+// Loads on spans whose span, or whose beam with its spans, was deleted by
+// hand or by an older program: no window shows them, no calculation takes
+// them, and the repair deletes them, an intact file or a damaged one.
+TEST(RepairOfLoads, LoadsOnNoSpanOfTheirBeamAreDeletedAndCounted)
+{
+    QTemporaryDir dir;
+    const QString data = dir.filePath(QStringLiteral("Dati.db"));
+    const QString seed = QStringLiteral(
+        "INSERT INTO Cantiere (ID, Descrizione) VALUES (1, 'Cantiere');"
+        "INSERT INTO Velbo (ID, ID_Cantiere, Descrizione) VALUES (5, 1, 'Trave'), (6, 1, 'Altra');"
+        "INSERT INTO Campate (ID, ID_Cantiere, ID_Velbo, CampataN, Luce) VALUES"
+        " (11, 1, 5, 1, 5), (12, 1, 5, 2, 6), (21, 1, 6, 1, 4);"
+        "INSERT INTO Carichi (ID, ID_Cantiere, ID_Velbo, CampataN, Tipo, Categoria, Valore, A, ID_Campata) VALUES"
+        " (1, 1, 5, 1, 'P', 'G1', 10, 2, 11),"  // on span 11 of beam 5
+        " (2, 1, 5, 3, 'P', 'Q', 20, 1, 13),"   // span 13 deleted
+        " (3, 1, 5, 2, 'P', 'G2', 5, 1, 21),"   // span 21 is beam 6's
+        " (4, 1, 77, 1, 'D', 'Q', 8, 1, 77),"   // beam 77 deleted with its spans
+        " (5, 1, 6, 1, 'P', 'G1', 30, 2, 21),"  // on span 21 of beam 6
+        " (6, 1, 5, 2, 'D', 'G1', 7, 1, 12),"   // on span 12 of beam 5
+        " (7, 1, 5, 2, 'P', 'G1', 9, 1, NULL);"); // on no span at all
+    auto table = [&](const QString &sql) {
+        auto db = Database::open(data);
+        sqlite::Statement s(db->handle(), sql);
+        QStringList rows;
+        while (s.step())
+            rows << s.column(0).toString();
+        return rows;
+    };
+    {
+        auto db = Database::open(data);
+        sqlite::exec(db->handle(), seed);
+    }
+    const QStringList others = table(QStringLiteral(
+        "SELECT 'C' || ID FROM Cantiere UNION ALL SELECT 'V' || ID FROM Velbo UNION ALL SELECT 'S' || ID FROM Campate"));
+
+    const auto result = maintenance::repair(data);
+    EXPECT_FALSE(result.damaged);
+    EXPECT_EQ(result.orphanLoadsRemoved, 4);
+    EXPECT_EQ(maintenance::describe(result),
+              u"Riparazione completata: il database è integro.\n"
+              u"Eliminati 4 carichi che non stavano su nessuna campata della loro trave.");
+    EXPECT_EQ(table(QStringLiteral("SELECT ID FROM Carichi ORDER BY ID")),
+              (QStringList{QStringLiteral("1"), QStringLiteral("5"), QStringLiteral("6")}));
+    EXPECT_EQ(table(QStringLiteral(
+                  "SELECT 'C' || ID FROM Cantiere UNION ALL SELECT 'V' || ID FROM Velbo UNION ALL SELECT 'S' || ID FROM Campate")),
+              others);
+    // Nothing left to do: the file is not written again.
+    const QDateTime written = QFileInfo(data).lastModified();
+    EXPECT_EQ(maintenance::describe(maintenance::repair(data)),
+              u"Riparazione completata: il database è integro, non c'era nulla da riparare.");
+    EXPECT_EQ(QFileInfo(data).lastModified(), written);
+
+    // A damaged file: what the salvage reads is cleared the same way.
+    QFile::remove(data);
+    {
+        auto db = Database::open(data);
+        sqlite::exec(db->handle(), seed + QStringLiteral(
+            "WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < 3000)"
+            " INSERT INTO Appoggio (ID_Cantiere, ID_Velbo, NumAppoggio) SELECT 1, 9, k FROM n;"));
+    }
+    const int pages = int(QFileInfo(data).size() / 4096);
+    overwritePages(data, pages - 1, pages - 1);
+    ASSERT_FALSE(maintenance::isIntact(data));
+    const auto salvaged = maintenance::repair(data);
+    ASSERT_TRUE(salvaged.damaged);
+    EXPECT_EQ(salvaged.orphanLoadsRemoved, 4);
+    EXPECT_TRUE(maintenance::describe(salvaged).contains(
+        u"\nEliminati 4 carichi che non stavano su nessuna campata della loro trave.\nIl file danneggiato"))
+        << qPrintable(maintenance::describe(salvaged));
+    EXPECT_EQ(table(QStringLiteral("SELECT ID FROM Carichi ORDER BY ID")),
+              (QStringList{QStringLiteral("1"), QStringLiteral("5"), QStringLiteral("6")}));
+}
+
 } // namespace
