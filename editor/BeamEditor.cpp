@@ -15,6 +15,7 @@
 #include "calc/Design.h"
 #include "calc/DesignListing.h"
 #include "calc/InputSheet.h"
+#include "calc/ModulusRange.h"
 #include "calc/ResultsListing.h"
 #include "calc/ResultsWindow.h"
 #include "calc/Solver.h"
@@ -42,6 +43,8 @@
 #include <QScreen>
 #include <QTimer>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace velbo {
 
@@ -80,6 +83,9 @@ constexpr int kLoadColumnsTwips = 1560;
 constexpr int kLoadsLeft = 8760 + kLoadColumnsTwips + 2055 + 105;
 constexpr int kLoadsWidth = 4500;
 constexpr int kSketchBottom = 3120 + 5190;
+
+// The length's column of the spans grid (Luce).
+constexpr int kSpanLength = 4;
 
 // Fields of Carichi the loads grid shows; the others are hidden.
 enum LoadColumn { kLoadKind = 4, kLoadCategory = 5, kLoadValue = 6, kLoadA = 7, kLoadB = 8 };
@@ -223,6 +229,12 @@ void BeamEditor::buildGrids(QWidget *central)
     m_spanGrid->setColumnSkippedByTab(3);
     for (int c = 4; c <= 8; ++c) // length and section dimensions
         m_spanGrid->setColumnNonNegative(c);
+    // A span is not shortened behind its loads.
+    m_spanGrid->setCellRule([this](const QModelIndex &cell, const QString &text) -> std::optional<QString> {
+        if (cell.column() != kSpanLength)
+            return std::nullopt;
+        return m_loadRecords.lengthRefusal(cell.row(), text);
+    });
     m_supportGrid->setColumnSkippedByTab(2);
 
     connect(m_spanGrid, &DataGrid::currentCellChanged, this, &BeamEditor::spanCellChanged);
@@ -245,6 +257,7 @@ void BeamEditor::buildUnits(QWidget *central)
     m_modulus->setStandalone(true);
     m_modulus->setNonNegative(true);
     connect(m_modulus, &NumberField::refused, m_status, &QLabel::setText);
+    connect(m_modulus, &QLineEdit::editingFinished, this, [this] { warnOfModulusRange(); });
     // Texts set the widths where the measured layout would cut them: the
     // modulus shows seven digits and three decimals, and "Tecnico " starts
     // after the end of "Internazionale ".
@@ -401,6 +414,15 @@ bool BeamEditor::eventFilter(QObject *watched, QEvent *event)
 
 // --- opening ---------------------------------------------------------------
 
+bool BeamEditor::standsOnSite(qint64 siteId) const
+{
+    if (m_records.beamId() <= 0)
+        return false;
+    qint64 stored = 0;
+    StepRunner()([&] { stored = identifier(m_beam->field(u"ID_Cantiere")); });
+    return m_records.siteId() == siteId || stored == siteId;
+}
+
 void BeamEditor::openFrom(CantiereWindow &main)
 {
     openBeam(main.currentSiteId(), main.currentSiteName(), main.currentBeamId(),
@@ -435,6 +457,7 @@ void BeamEditor::openBeam(qint64 siteId, const QString &siteName, qint64 beamId,
     const double e = readMeasure(Text9());
     if (e == 0)
         setText9(QStringLiteral("25000")); // only when no modulus is stored
+    warnOfModulusRange();
     show();
     raise();
     activateWindow();
@@ -456,10 +479,31 @@ QString BeamEditor::Text9() const { return m_modulus->text(); }
 
 void BeamEditor::setText9(const QString &text) { m_modulus->setText(text); }
 
+void BeamEditor::warnOfModulusRange()
+{
+    if (m_modulus->refusal())
+        return; // the field says why it is refused
+    const QString warning = modulusRangeWarning(readMeasure(Text9()), m_technical->isChecked()
+                                                                          ? UnitSystem::Technical
+                                                                          : UnitSystem::International);
+    if (!warning.isEmpty())
+        m_status->setText(QStringLiteral("Attenzione: ") + warning);
+}
+
 void BeamEditor::optionSelected(int system)
 {
     if (m_switching)
         return;
+    // The switch converts the modulus as it reads: a refused one would be
+    // stored as some other number.
+    if (!m_modulus->check()) {
+        m_switching = true;
+        (leadingNumber(m_units.text8) == 1 ? m_technical : m_international)->setChecked(true);
+        m_switching = false;
+        Prompter::instance().inform(QStringLiteral("Il sistema di misura non è stato cambiato.\n") +
+                                    m_modulus->refusal().value_or(QString()));
+        return;
+    }
     m_switching = true;
     m_units.text9 = Text9();
     const QString before = m_units.text8;
@@ -740,13 +784,18 @@ void BeamEditor::RunCalculation()
     StepRunner()([&] { factors = partialfactors::read(*m_beam); });
     StepRunner()([&] { ends = endfields::read(*m_beam); });
     InputSheet &sheet = m_workspace->inputSheet();
-    assembleSheet(sheet, m_records, SheetTexts{title, Text10(), Text9(), Text8(), factors, ends});
+    const QStringList assembly =
+        assembleSheet(sheet, m_records, SheetTexts{title, Text10(), Text9(), Text8(), factors, ends});
     ResultsListing listing;
     const BeamModel model = sheet.readBack();
-    const BeamResults solved = solve(model);
+    BeamResults solved = solve(model);
+    // The envelopes stand on the calculation's own warnings only: a load
+    // left out of the sheet does not make the calculation fail.
+    const DesignResults designed = design(model, solved);
+    solved.warnings = assembly + solved.warnings;
     listing.fill(model, solved);
     DesignListing designListing;
-    designListing.fill(model, design(model, solved), m_siteName, QDate::currentDate());
+    designListing.fill(model, designed, m_siteName, QDate::currentDate());
     results->fill(listing, designListing);
 }
 
@@ -825,12 +874,16 @@ void BeamEditor::placeMarker(QWidget *marker, QPointF userTopLeft)
 
 void BeamEditor::spanCellChanged(int, int column)
 {
-    QString x1, x2, load;
+    QString x1, x2, g1, g2, q;
     StepRunner step;
     step([&] { x1 = m_spans->field(u"X1"); });
     step([&] { x2 = m_spans->field(u"x2"); });
-    step([&] { load = m_spans->field(u"Carico"); });
-    m_label->setText(QStringLiteral("  ") + load);
+    step([&] { g1 = m_spans->field(u"Carico"); });
+    step([&] { g2 = m_spans->field(u"CaricoG2"); });
+    step([&] { q = m_spans->field(u"CaricoQ"); });
+    const QString load = markers::spanLoadLabel(g1, g2, q, m_technical->isChecked() ? QStringLiteral("t/m")
+                                                                                     : QStringLiteral("kN/m"));
+    m_label->setText(load);
     m_label->adjustSize();
     const auto p = markers::forSpan(column, x1, x2, Text15(), load, userSize(m_arrow->size()),
                                     userSize(m_band->size()).height(), userSize(m_label->size()));
@@ -840,6 +893,8 @@ void BeamEditor::spanCellChanged(int, int column)
     const int width = qRound(std::abs(*p.bandWidth) * m_picture.size().width() / m_picture.scale().width);
     m_band->setGeometry(band.x(), band.y(), std::max(width, 1), m_band->height());
     placeMarker(m_label, *p.label);
+    // The label of an end span stays whole inside the sketch.
+    m_label->move(std::clamp(m_label->x(), 0, std::max(0, m_sketch->width() - m_label->width())), m_label->y());
 }
 
 void BeamEditor::loadCellChanged(int, int column)
@@ -878,7 +933,9 @@ void BeamEditor::supportCellChanged(int, int column)
     step([&] { y = m_supports->field(u"PosY"); });
     step([&] { moment = m_supports->field(u"Momento"); });
     m_band->hide();
-    const auto p = markers::forSupport(column, x, y, moment, userSize(m_arrow->size()),
+    const QString label = markers::supportMomentLabel(moment, m_technical->isChecked() ? QStringLiteral("tm")
+                                                                                       : QStringLiteral("kNm"));
+    const auto p = markers::forSupport(column, x, y, label, userSize(m_arrow->size()),
                                        userSize(m_label->size()));
     valueVisible(p.showValue);
     if (p.arrow)

@@ -87,6 +87,9 @@ public:
     BeamRecords &records() { return m_records; }
     const UserPicture &picture() const { return m_picture; }
     qint64 beamId() const { return m_records.beamId(); }
+    // True when the open beam belongs to the site `siteId`, by the site it
+    // was opened from or by the site its record names.
+    bool standsOnSite(qint64 siteId) const;
 
     // The markers, in pixels of the sketch area (for tests and looks).
     QLabel *arrowMarker() const { return m_arrow; }
@@ -107,6 +110,9 @@ private:
     void buildMenus();
     void onCommand(QAbstractButton *button, void (BeamEditor::*command)());
     void optionSelected(int system);
+    // Says in the status panel when the modulus lies outside the usual
+    // range of concrete in the beam's units.
+    void warnOfModulusRange();
     void applyUnitCaptions();
     void refreshSketch();
     void layoutLoads();

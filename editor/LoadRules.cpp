@@ -3,6 +3,8 @@
 #include "app/Numbers.h"
 #include "calc/SpanLoads.h"
 
+#include <algorithm>
+
 namespace velbo::loadrules {
 
 namespace {
@@ -81,6 +83,32 @@ std::optional<QString> refusal(QStringView field, const QString &text, const Row
         return startRefusal(text, row, length);
     if (field.compare(u"B", Qt::CaseInsensitive) == 0)
         return endRefusal(text, row, length);
+    return std::nullopt;
+}
+
+std::optional<QString> lengthRefusal(const QString &text, const QList<Row> &loads)
+{
+    const auto length = text.trimmed().isEmpty() ? std::optional<double>(0.0) : parseMeasure(text);
+    if (!length)
+        return std::nullopt;
+    for (qsizetype k = 0; k < loads.size(); ++k) {
+        const Row &load = loads[k];
+        const bool point = isPoint(load.kind);
+        if (!point && !isPartial(load.kind))
+            continue; // the calculation takes no such load
+        const double a = readMeasure(load.a);
+        const double end = point ? a : std::max(a, readMeasure(load.b));
+        if (end <= *length)
+            continue;
+        const QString category = load.category.trimmed().toUpper();
+        const QString kind = (point ? QStringLiteral("concentrato") : QStringLiteral("distribuito")) +
+                             (category.isEmpty() ? QString() : u' ' + category);
+        const QString where = point ? QStringLiteral("%1 a %2").arg(kind, metres(a))
+                                    : QStringLiteral("%1 da %2 a %3").arg(kind, metres(a), metres(readMeasure(load.b)));
+        return QStringLiteral("«%1» non è ammesso: il carico %2 della campata (%3) resterebbe oltre la luce; "
+                              "spostarlo o eliminarlo prima di accorciare la campata")
+            .arg(text.trimmed(), QString::number(k + 1), where);
+    }
     return std::nullopt;
 }
 

@@ -24,15 +24,22 @@ struct Placement
     QString labelText;
 };
 
-// A span: X1, x2 and the load of the current span, the axis ordinate
-// (Text15); the label size is that of the new text.
-Placement forSpan(int column, const QString &x1, const QString &x2, const QString &axis,
-                  const QString &load, QSizeF arrow, double bandHeight, QSizeF label);
+// The label of a span's uniform loads, as stored (an empty one is 0), with
+// their sum and the unit: "  G1 10 + G2 2,5 + Q 5 = 17,5 kN/m".
+QString spanLoadLabel(const QString &g1, const QString &g2, const QString &q, const QString &unit);
+// The label of a support's moment: "  7 kNm".
+QString supportMomentLabel(const QString &moment, const QString &unit);
 
-// A support: its PosX, PosY and moment; the label size is that of the text
-// the label shows before this change.  An empty PosX or PosY leaves the
-// markers where they were.
-Placement forSupport(int column, const QString &posX, const QString &posY, const QString &moment,
+// A span: X1, x2 and the load label of the current span, the axis ordinate
+// (Text15); the label size is that of the new text.  The band and the label
+// show on the columns of the loads G1, G2 and Q.
+Placement forSpan(int column, const QString &x1, const QString &x2, const QString &axis,
+                  const QString &loadLabel, QSizeF arrow, double bandHeight, QSizeF label);
+
+// A support: its PosX, PosY and moment label; the label size is that of the
+// text the label shows before this change.  An empty PosX or PosY leaves
+// the markers where they were.
+Placement forSupport(int column, const QString &posX, const QString &posY, const QString &momentLabel,
                      QSizeF arrow, QSizeF label);
 
 } // namespace velbo::markers

@@ -103,4 +103,33 @@ std::optional<QString> SpanLoadRecords::refusal(int row, int column, const QStri
     return reason;
 }
 
+std::optional<QString> SpanLoadRecords::lengthRefusal(int row, const QString &text) const
+{
+    const RecordSet &spans = m_records.spans();
+    std::optional<QString> reason;
+    StepRunner()([&] {
+        const qint64 key = identifier(spans.fieldAt(row, spans.fieldIndex(u"ID")));
+        if (key <= 0)
+            return;
+        QList<loadrules::Row> loads;
+        auto rowsOf = [&loads](const RecordSet &set) {
+            const int kind = set.fieldIndex(u"Tipo"), a = set.fieldIndex(u"A"), b = set.fieldIndex(u"B"),
+                      category = set.fieldIndex(u"Categoria");
+            for (int r = 0; r < set.recordCount(); ++r)
+                loads.append({set.fieldAt(r, kind), set.fieldAt(r, a), set.fieldAt(r, b), set.fieldAt(r, category)});
+        };
+        if (key == m_spanKey && m_loads.isOpen()) {
+            rowsOf(m_loads); // what is being typed in them counts
+        } else {
+            // A file without loads on spans fails here: nothing stands in the way.
+            RecordSet stored;
+            stored.setDatabase(spans.database());
+            stored.open(RecordSource::where(u"Carichi", u"ID_Campata", key, u"ID"));
+            rowsOf(stored);
+        }
+        reason = loadrules::lengthRefusal(text, loads);
+    });
+    return reason;
+}
+
 } // namespace velbo

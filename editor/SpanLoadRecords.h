@@ -44,6 +44,11 @@ public:
     // Why `text` typed in the field of `column` of the load at `row` cannot
     // be taken (editor/LoadRules.h), or nothing.
     std::optional<QString> refusal(int row, int column, const QString &text) const;
+    // Why the length `text` typed for the span at `row` of the spans set
+    // cannot be taken: a load of that span would lie past it
+    // (loadrules::lengthRefusal), as the loads stand now, typed and not
+    // yet stored included.  Nothing when it can.
+    std::optional<QString> lengthRefusal(int row, const QString &text) const;
 
 private:
     bool refuse(const QString &reason);

@@ -284,13 +284,14 @@ TEST_F(EditorTest, SketchOfTwoSpansStoresItsCoordinates)
 TEST_F(EditorTest, MarkersFollowTheCurrentCell)
 {
     seedBeam(QStringLiteral("2"), QStringLiteral("25000"), {{4, 10}, {6, 12.5}, {3, 5}}, {0, 7, 0, 0});
+    exec(QStringLiteral("UPDATE Campate SET CaricoG2 = 2.25, CaricoQ = 5 WHERE CampataN = 3"));
     open();
     auto *spans = editor->findChild<DataGrid *>(QStringLiteral("DBGrid1"));
     auto *supports = editor->findChild<DataGrid *>(QStringLiteral("DBGrid2"));
     spans->setCurrentIndex(spans->model()->index(1, 9)); // load of span 2
     EXPECT_TRUE(editor->bandMarker()->isVisibleTo(editor));
     EXPECT_TRUE(editor->valueLabel()->isVisibleTo(editor));
-    EXPECT_EQ(editor->valueLabel()->text(), u"  12.5");
+    EXPECT_EQ(editor->valueLabel()->text(), u"  G1 12.5 + G2 0 + Q 0 = 12.5 kN/m");
     const UserPicture &pic = editor->picture();
     EXPECT_NEAR(editor->bandMarker()->x(), pic.toPixels({6, 0}).x(), 1);
     EXPECT_NEAR(editor->bandMarker()->width(), pic.toPixels({12, 0}).x() - pic.toPixels({6, 0}).x(), 1);
@@ -299,10 +300,21 @@ TEST_F(EditorTest, MarkersFollowTheCurrentCell)
     snapshot("editor-load-band");
     spans->setCurrentIndex(spans->model()->index(1, 4)); // another column hides them
     EXPECT_FALSE(editor->bandMarker()->isVisibleTo(editor));
+    // The split and the total of the loads, on the column of any of them.
+    spans->setCurrentIndex(spans->model()->index(2, 13));
+    EXPECT_TRUE(editor->valueLabel()->isVisibleTo(editor));
+    EXPECT_EQ(editor->valueLabel()->text(), u"  G1 5 + G2 2.25 + Q 5 = 12.25 kN/m");
+    // Wider than its short end span, and whole inside the sketch.
+    const QWidget *sketch = editor->valueLabel()->parentWidget();
+    EXPECT_GE(editor->valueLabel()->x(), 0);
+    EXPECT_LE(editor->valueLabel()->geometry().right(), sketch->width() - 1);
+    EXPECT_LT(editor->valueLabel()->x(), editor->bandMarker()->x());
+    snapshot("editor-load-split");
 
     supports->setCurrentIndex(supports->model()->index(1, 3)); // moment of support 2
     EXPECT_TRUE(editor->valueLabel()->isVisibleTo(editor));
-    EXPECT_EQ(editor->valueLabel()->text(), u"  7");
+    EXPECT_EQ(editor->valueLabel()->text(), u"  7 kNm");
+    snapshot("editor-moment-label");
     EXPECT_NEAR(editor->arrowMarker()->x() + editor->arrowMarker()->width() / 2.0, pic.toPixels({6, 0}).x(), 2);
     editor->findChild<QCheckBox *>(QStringLiteral("Check1"))->setChecked(true);
     editor->findChild<QCheckBox *>(QStringLiteral("Check1"))->setChecked(false);
@@ -375,13 +387,16 @@ QLineEdit *typeInto(DataGrid *grid, int row, int col, const QString &text)
 
 TEST_F(EditorTest, TypedNumbersReadWithEitherSeparatorAndWhatIsNotANumberIsRefusedVisibly)
 {
-    struct Case { int column; const char *typed; const char *stored; };
+    struct Case { int column; const char *typed; const char *storedC; const char *storedIT; };
     // Column 4 is the length (never negative), 9 the load.  nullptr: refused.
-    const Case cases[] = {{4, "6.25", "6.25"}, {4, "6,25", "6.25"}, {4, "1.500", "1.5"},
-                          {9, "2.75", "2.75"}, {9, "-3", "-3"},     {4, "abc", nullptr},
-                          {4, "-3", nullptr},  {9, "1.234,5", nullptr}};
+    // A thousands number as the locale groups it is ambiguous, so refused.
+    const Case cases[] = {{4, "6.25", "6.25", "6.25"}, {4, "6,25", "6.25", "6.25"}, {4, "1.500", "1.5", nullptr},
+                          {4, "1,500", nullptr, "1.5"},  {9, "2.75", "2.75", "2.75"}, {9, "-3", "-3", "-3"},
+                          {9, "-2.500", "-2.5", nullptr}, {4, "abc", nullptr, nullptr}, {4, "-3", nullptr, nullptr},
+                          {9, "1.234,5", nullptr, nullptr}};
     for (const QLocale &locale : {QLocale::c(), QLocale(QLocale::Italian, QLocale::Italy)}) {
         QLocale::setDefault(locale);
+        const bool italian = locale.language() == QLocale::Italian;
         workspace.reset();
         QFile::remove(paths::dataFile());
         seedBeam(QStringLiteral("2"), QStringLiteral("25000"), {{4, 10}}, {0, 0});
@@ -394,11 +409,11 @@ TEST_F(EditorTest, TypedNumbersReadWithEitherSeparatorAndWhatIsNotANumberIsRefus
             QLineEdit *cell = typeInto(spans, 0, c.column, QString::fromLatin1(c.typed));
             ASSERT_NE(cell, nullptr);
             const std::string where = locale.name().toStdString() + " " + c.typed;
-            if (c.stored) {
+            if (const char *stored = italian ? c.storedIT : c.storedC) {
                 EXPECT_FALSE(spans->isEditing()) << where;
                 click("SSCommand3");
                 EXPECT_EQ(column(QStringLiteral("SELECT %1 FROM Campate").arg(field)).value(0),
-                          QString::fromLatin1(c.stored)) << where;
+                          QString::fromLatin1(stored)) << where;
                 continue;
             }
             // Still open with what was typed, marked, and the panel says why.
@@ -427,6 +442,104 @@ TEST_F(EditorTest, TypedNumbersReadWithEitherSeparatorAndWhatIsNotANumberIsRefus
         editor->writeBack();
         EXPECT_EQ(column(QStringLiteral("SELECT ModElast FROM Velbo")).value(0), u"31000.5");
     }
+}
+
+// "30.000" under it_IT is thirty thousand to some and thirty to others: the
+// modulus refuses it, and the unit switch, which converts the modulus, does
+// not run on it.  A modulus that is a number but not one of concrete is
+// said in the status panel, at the opening and when it is typed.
+TEST_F(EditorTest, AnAmbiguousModulusIsRefusedAndAnUnusualOneIsPointedOut)
+{
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    seedBeam(QStringLiteral("2"), QStringLiteral("300000"), {{4, 10}}, {0, 0});
+    open();
+    auto *status = editor->findChild<QLabel *>(QStringLiteral("SSPanel11"));
+    auto *modulus = editor->findChild<NumberField *>(QStringLiteral("Text9"));
+    const QString unusual = QStringLiteral("Attenzione: Modulo elastico fuori dall'intervallo usuale del "
+                                           "calcestruzzo (da %1): controllare il valore");
+    EXPECT_EQ(status->text(), unusual.arg(u"15000 a 60000 N/mm2"));
+    auto take = [&](const QString &text) {
+        modulus->setFocus();
+        modulus->setText(text);
+        QTest::keyClick(modulus, Qt::Key_Return);
+    };
+    const QStringList stored = column(QStringLiteral("SELECT ModElast || ':' || SistemaMis FROM Velbo"));
+
+    take(QStringLiteral("30.000"));
+    EXPECT_TRUE(modulus->isMarked());
+    EXPECT_TRUE(status->text().startsWith(u"«30.000» è ambiguo")) << status->text().toStdString();
+    QTest::mouseClick(editor->findChild<QRadioButton *>(QStringLiteral("Option2")), Qt::LeftButton);
+    EXPECT_TRUE(editor->findChild<QRadioButton *>(QStringLiteral("Option1"))->isChecked());
+    ASSERT_EQ(prompter.messages.size(), 1);
+    EXPECT_TRUE(prompter.messages[0].startsWith(u"Il sistema di misura non è stato cambiato.\n«30.000» è ambiguo"))
+        << prompter.messages[0].toStdString();
+    EXPECT_EQ(modulus->text(), u"30.000");
+    editor->writeBack();
+    EXPECT_EQ(column(QStringLiteral("SELECT ModElast || ':' || SistemaMis FROM Velbo")), stored);
+
+    take(QStringLiteral("30000"));
+    EXPECT_FALSE(modulus->isMarked());
+    status->clear();
+    take(QStringLiteral("30"));
+    EXPECT_EQ(status->text(), unusual.arg(u"15000 a 60000 N/mm2"));
+    snapshot("editor-modulus-warning");
+    editor->writeBack();
+    EXPECT_EQ(column(QStringLiteral("SELECT ModElast FROM Velbo")), QStringList{QStringLiteral("30")});
+    QTest::mouseClick(editor->findChild<QRadioButton *>(QStringLiteral("Option2")), Qt::LeftButton);
+    ASSERT_TRUE(editor->findChild<QRadioButton *>(QStringLiteral("Option2"))->isChecked());
+    take(QStringLiteral("30000"));
+    EXPECT_EQ(status->text(), unusual.arg(u"150000 a 600000 kg/cm2"));
+    status->clear();
+    take(QStringLiteral("300000"));
+    EXPECT_EQ(status->text(), QString());
+}
+
+// A span is not shortened behind its loads: the length is refused like a
+// position past the span, naming the first load in the way, as the loads
+// stand now (a position typed and not yet stored included).
+TEST_F(EditorTest, ASpanIsNotShortenedBehindItsLoads)
+{
+    seedBeam(QStringLiteral("2"), QStringLiteral("25000"), {{6, 10}, {4, 10}}, {0, 0, 0});
+    exec(QStringLiteral(
+        "INSERT INTO Carichi (ID_Cantiere, ID_Velbo, CampataN, Tipo, Categoria, Valore, A, B, ID_Campata)"
+        " SELECT 1, 5, 1, 'P', 'G1', 10, 2, NULL, ID FROM Campate WHERE CampataN = 1;"
+        "INSERT INTO Carichi (ID_Cantiere, ID_Velbo, CampataN, Tipo, Categoria, Valore, A, B, ID_Campata)"
+        " SELECT 1, 5, 1, 'D', 'Q', 5, 1, 4.5, ID FROM Campate WHERE CampataN = 1"));
+    open();
+    auto *spans = editor->findChild<DataGrid *>(QStringLiteral("DBGrid1"));
+    auto *loads = editor->findChild<DataGrid *>(QStringLiteral("DBGrid3"));
+    auto *status = editor->findChild<QLabel *>(QStringLiteral("SSPanel11"));
+    auto lengths = [&] { return column(QStringLiteral("SELECT Luce FROM Campate ORDER BY CampataN")); };
+    const QStringList before = lengths();
+    auto expectRefused = [&](QLineEdit *cell, const QString &reason) {
+        ASSERT_NE(cell, nullptr);
+        EXPECT_TRUE(spans->isEditing());
+        EXPECT_TRUE(qobject_cast<NumberField *>(cell)->isMarked());
+        EXPECT_EQ(status->text(), reason);
+        snapshot("editor-span-refused");
+        click("SSCommand3"); // nothing runs on it
+        EXPECT_EQ(lengths(), before);
+        QTest::keyClick(cell, Qt::Key_Escape);
+        EXPECT_FALSE(spans->isEditing());
+    };
+
+    expectRefused(typeInto(spans, 0, 4, QStringLiteral("4")),
+                  QStringLiteral("«4» non è ammesso: il carico 2 della campata (distribuito Q da 1 m a 4.5 m) "
+                                 "resterebbe oltre la luce; spostarlo o eliminarlo prima di accorciare la campata"));
+    // The first load moved to 3 m, not yet stored, is in the way of 2.5 m.
+    ASSERT_EQ(loads->model()->rowCount(), 2);
+    typeInto(loads, 0, 7, QStringLiteral("3"));
+    ASSERT_FALSE(loads->isEditing());
+    expectRefused(typeInto(spans, 0, 4, QStringLiteral("2.5")),
+                  QStringLiteral("«2.5» non è ammesso: il carico 1 della campata (concentrato G1 a 3 m) "
+                                 "resterebbe oltre la luce; spostarlo o eliminarlo prima di accorciare la campata"));
+    // Up to the end of the last load, and anything on a span without loads.
+    typeInto(spans, 0, 4, QStringLiteral("4.5"));
+    EXPECT_FALSE(spans->isEditing());
+    typeInto(spans, 1, 4, QStringLiteral("1"));
+    EXPECT_FALSE(spans->isEditing());
+    click("SSCommand3");
+    EXPECT_EQ(lengths(), (QStringList{QStringLiteral("4.5"), QStringLiteral("1")}));
 }
 
 TEST_F(EditorTest, EnterMovesDownAndTabWalksTheTypedCellsRowAfterRow)
