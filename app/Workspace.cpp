@@ -246,6 +246,35 @@ void Workspace::openBeam(CantiereWindow &from)
     editor(true)->openFrom(from);
 }
 
+Outcome Workspace::releaseEditorIf(const std::function<bool(BeamEditor &)> &standsOn)
+{
+    BeamEditor *e = editor(false);
+    if (!e || !standsOn(*e))
+        return Outcome::done();
+    if (!e->close())
+        return Outcome::failed(QStringLiteral("La velbo è aperta nell'editor con un valore non accettato: "
+                                              "correggerlo, o annullarlo con Esc, e ripetere il comando"));
+    // Gone from here at once, though it is deleted later: the next opening
+    // makes a new editor.
+    m_windows.erase(Role::Editor);
+    return Outcome::done();
+}
+
+Outcome Workspace::releaseBeam(qint64 beamId)
+{
+    return releaseEditorIf([beamId](BeamEditor &e) { return e.beamId() == beamId; });
+}
+
+Outcome Workspace::releaseSite(qint64 siteId)
+{
+    return releaseEditorIf([siteId](BeamEditor &e) { return e.standsOnSite(siteId); });
+}
+
+Outcome Workspace::releaseEveryBeam()
+{
+    return releaseEditorIf([](BeamEditor &) { return true; });
+}
+
 InputSheet &Workspace::inputSheet() { return *m_sheet; }
 
 BeamEditor *Workspace::editor(bool create)

@@ -14,6 +14,8 @@
 // main window says which folder and why.
 #pragma once
 
+#include "app/Outcome.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -82,6 +84,16 @@ public:
     void setBeamOpener(BeamOpener opener) { m_beamOpener = std::move(opener); }
     void openBeam(CantiereWindow &from);
 
+    // Before records are deleted: closes the editor when it stands on one of
+    // them - the beam `beamId`, a beam of the site `siteId`, or any beam
+    // (emptying the file) - so that no editor is left on a record that no
+    // longer exists.  What is typed in it is stored first, as its closing
+    // does.  Fails, with the reason, when the editor keeps a refused value
+    // and so does not close: the deletion must then not run.
+    Outcome releaseBeam(qint64 beamId);
+    Outcome releaseSite(qint64 siteId);
+    Outcome releaseEveryBeam();
+
     // The windows other than the main one; created hidden on first use when
     // `create` is set, nullptr otherwise.
     BeamEditor *editor(bool create = false);
@@ -112,6 +124,9 @@ private:
     // The results report composed into the preview window; nullptr without results.
     PreviewWindow *composeResultsReport();
     void reportDatabaseError();
+    // Closes the editor when `standsOn` says it stands on a record about to
+    // be deleted.
+    Outcome releaseEditorIf(const std::function<bool(BeamEditor &)> &standsOn);
 
     std::unique_ptr<Database> m_db;
     QString m_dbError;

@@ -242,6 +242,7 @@ void CantiereWindow::createSets()
     });
     connect(m_beams, &RecordSet::currentChanged, this, &CantiereWindow::beamCurrentChanged);
     connect(m_beams, &RecordSet::recordsReset, this, &CantiereWindow::beamCurrentChanged);
+    connect(m_sites, &RecordSet::recordsReset, this, &CantiereWindow::layOutSiteGrid);
     StepRunner step;
     // The beams open on the whole table; the site grid's first change of
     // current cell, when the sites are read, narrows them to the first site.
@@ -283,11 +284,22 @@ void CantiereWindow::report(const QString &what, const Outcome &outcome)
     Prompter::instance().inform(what + u'\n' + why);
 }
 
-void CantiereWindow::layOutSiteGrid()
+void CantiereWindow::showOnlyTheName(DataGrid *grid)
 {
-    m_siteGrid->setColumnHidden(0, true);
-    m_siteGrid->setColumnWidthTwips(1, 3000);
+    // The key, the owner's key, the modulus, the unit system and whatever
+    // later versions appended to the table (partial factors, ends) are
+    // edited in the beam editor and its dialogs, with their checks; here
+    // they would take any number.
+    const RecordSet *set = grid->recordSet();
+    if (!set || set->fieldCount() == 0)
+        return; // no data file: no columns
+    const int name = set->fieldIndex(u"Descrizione");
+    for (int c = 0; c < set->fieldCount(); ++c)
+        grid->setColumnHidden(c, c != name);
+    grid->setColumnWidthTwips(name, 3000);
 }
+
+void CantiereWindow::layOutSiteGrid() { showOnlyTheName(m_siteGrid); }
 
 qint64 CantiereWindow::currentSiteId() const
 {
@@ -319,16 +331,12 @@ void CantiereWindow::siteCellChanged()
     step([&] { m_beams->open(kBeamsOfSite + QString::number(id)); });
     step([&] { m_beamGrid->setVisible(m_beams->recordCount() != 0); });
     layOutSiteGrid();
-    m_beamGrid->setColumnHidden(0, true);
-    m_beamGrid->setColumnHidden(1, true);
-    m_beamGrid->setColumnWidthTwips(2, 3000);
+    showOnlyTheName(m_beamGrid);
 }
 
 void CantiereWindow::beamCurrentChanged()
 {
-    for (int c : {0, 1, 3, 4})
-        m_beamGrid->setColumnHidden(c, true);
-    m_beamGrid->setColumnWidthTwips(2, 3000);
+    showOnlyTheName(m_beamGrid);
     m_beamGrid->setVisible(m_beams->isOpen() && m_beams->recordCount() != 0);
 }
 
@@ -353,6 +361,10 @@ void CantiereWindow::deleteSite()
     if (!Prompter::instance().askYesNo(QStringLiteral(
             "L'operazione cancellerà tutti i dati riguardante questo cantiere. Proseguire ?")))
         return;
+    if (const Outcome released = m_workspace->releaseSite(currentSiteId()); !released) {
+        report(QStringLiteral("Il cantiere non è stato eliminato."), released);
+        return;
+    }
     const QString caption = windowTitle();
     Outcome deleted = Outcome::done();
     {
@@ -399,6 +411,10 @@ void CantiereWindow::deleteBeam()
             QStringLiteral("L'operazione cancellerà l'attuale velbo. Proseguire ?"),
             QStringLiteral("Cancellazione velbo")))
         return;
+    if (const Outcome released = m_workspace->releaseBeam(currentBeamId()); !released) {
+        report(QStringLiteral("La velbo non è stata eliminata."), released);
+        return;
+    }
     RecordSet spans, supports;
     spans.setDatabase(db);
     supports.setDatabase(db);
@@ -436,6 +452,10 @@ void CantiereWindow::emptyDatabase()
     Database *db = m_workspace->database();
     if (!db)
         return;
+    if (const Outcome released = m_workspace->releaseEveryBeam(); !released) {
+        report(QStringLiteral("Il database non è stato azzerato."), released);
+        return;
+    }
     const QString caption = windowTitle();
     Outcome emptied = Outcome::done();
     {

@@ -75,6 +75,8 @@ private:
     void buildLists(QWidget *central);
     void buildMenus();
     void layOutSiteGrid();
+    // Of a site or beam list, the name (Descrizione) alone.
+    void showOnlyTheName(DataGrid *grid);
     void applyAccess();
     // Says `what` was not done, and why, when the outcome is a failure.
     void report(const QString &what, const Outcome &outcome);

@@ -15,6 +15,7 @@
 #include "support/TempDataFolder.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -208,22 +209,79 @@ TEST_F(FailedCommandsTest, CommandsWithoutTheirSiteOrBeamStoreNothing)
         << qPrintable(contents()); // the site, and nothing without an owner
 }
 
-TEST_F(FailedCommandsTest, AnEditorLeftOnADeletedBeamAddsNoSpanToIt)
+// No editor is left on a beam that no longer exists: deleting the beam open
+// in it, or its site, closes it first (what is typed in it is taken, as
+// its closing takes it); deleting another beam or site leaves it open.
+TEST_F(FailedCommandsTest, DeletingTheOpenBeamOrItsSiteClosesTheEditorFirst)
 {
+    sqlite::exec(Database::open(paths::dataFile())->handle(),
+                 QStringLiteral("INSERT INTO Velbo (ID, ID_Cantiere, Descrizione, SistemaMis, ModElast) "
+                                "VALUES (8, 1, 'Trave 4', 2, 30000)"));
     start();
-    click(window, "cmdApri"); // beam 5
-    BeamEditor *editor = workspace->editor();
-    ASSERT_NE(editor, nullptr);
+    auto beamRow = [&](int row) { window->beamGrid()->setCurrentIndex(window->beamGrid()->model()->index(row, 2)); };
+    auto siteRow = [&](int row) { window->siteGrid()->setCurrentIndex(window->siteGrid()->model()->index(row, 1)); };
+    click(window, "cmdApri"); // Trave 1
+    QPointer<BeamEditor> editor = workspace->editor();
+    ASSERT_TRUE(editor);
+    ASSERT_EQ(editor->beamId(), 5);
+
+    beamRow(1); // Trave 2
     prompter.yesNoAnswers = {true};
     click(window, "cmdEliminaVelbo");
-    const QString afterDeletion = contents();
-    ASSERT_FALSE(afterDeletion.contains(QStringLiteral("Trave 1")));
-    click(editor, "SSCommand2"); // new span
-    click(editor, "SSCommand3"); // save, which completes the supports
-    EXPECT_EQ(contents(), afterDeletion);
-    ASSERT_FALSE(prompter.messages.isEmpty());
-    EXPECT_TRUE(prompter.messages[0].startsWith(QStringLiteral("La campata non è stata aggiunta.\nNessuna velbo aperta")))
-        << qPrintable(prompter.messages[0]);
+    ASSERT_FALSE(contents().contains(QStringLiteral("Trave 2")));
+    EXPECT_EQ(workspace->editor(), editor.data());
+    EXPECT_TRUE(editor->isVisible());
+
+    // A length being typed in the open beam, then the beam deleted.
+    beamRow(0);
+    auto *spans = editor->findChild<DataGrid *>(QStringLiteral("DBGrid1"));
+    spans->setCurrentIndex(spans->model()->index(0, 4));
+    QTest::keyClick(spans, Qt::Key_F2);
+    auto *cell = spans->findChild<QLineEdit *>();
+    ASSERT_NE(cell, nullptr);
+    cell->selectAll();
+    QTest::keyClicks(cell, QStringLiteral("7"));
+    prompter.yesNoAnswers = {false};
+    click(window, "cmdEliminaVelbo"); // No: the editor stays, with the value taken
+    EXPECT_EQ(workspace->editor(), editor.data());
+    EXPECT_EQ(editor->Data1().field(u"Luce"), u"7");
+    prompter.yesNoAnswers = {true};
+    click(window, "cmdEliminaVelbo");
+    EXPECT_EQ(workspace->editor(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(editor);
+    EXPECT_FALSE(contents().contains(QStringLiteral("Trave 1")));
+    {
+        const auto file = Database::open(paths::dataFile());
+        sqlite::Statement left(file->handle(),
+                               QStringLiteral("SELECT (SELECT count(*) FROM Campate WHERE ID_Velbo = 5) + "
+                                              "(SELECT count(*) FROM Appoggio WHERE ID_Velbo = 5)"));
+        ASSERT_TRUE(left.step());
+        EXPECT_EQ(left.column(0).toInt(), 0);
+    }
+    EXPECT_TRUE(prompter.messages.isEmpty()) << qPrintable(prompter.messages.join(u'\n'));
+
+    // A fresh editor on Trave 4; deleting the other site leaves it alone,
+    // deleting its own closes it.
+    ASSERT_EQ(window->currentBeamField(u"Descrizione"), u"Trave 4");
+    click(window, "cmdApri");
+    editor = workspace->editor();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->beamId(), 8);
+    siteRow(1); // Beta
+    ASSERT_EQ(window->currentSiteName(), u"Beta");
+    prompter.yesNoAnswers = {true};
+    click(window, "cmdEliminaCantiere");
+    EXPECT_EQ(workspace->editor(), editor.data());
+    siteRow(0);
+    ASSERT_EQ(window->currentSiteName(), u"Alfa");
+    prompter.yesNoAnswers = {true};
+    click(window, "cmdEliminaCantiere");
+    EXPECT_EQ(workspace->editor(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(editor);
+    EXPECT_EQ(contents(), QString());
+    EXPECT_TRUE(prompter.messages.isEmpty()) << qPrintable(prompter.messages.join(u'\n'));
 }
 
 } // namespace

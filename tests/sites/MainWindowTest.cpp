@@ -128,6 +128,50 @@ TEST_F(MainWindowTest, ListsSitesByNameAndTheBeamsOfTheCurrentSite)
         window->grab().save(QString::fromUtf8(dir) + QStringLiteral("/main-sites.png"));
 }
 
+// The lists show the names only: the fields a later version appended to
+// the beams (partial factors, ends, cantilevers) are edited in the editor's
+// dialogs, with their checks, and no key reaches them here.
+TEST_F(MainWindowTest, TheListsShowTheNamesAndNothingElse)
+{
+    seed();
+    start();
+    auto shownFields = [](DataGrid *grid) {
+        QStringList names;
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            if (!grid->isColumnHidden(c))
+                names << grid->model()->headerData(c, Qt::Horizontal).toString();
+        return names;
+    };
+    const QStringList name{QStringLiteral("Descrizione")};
+    auto expectNamesOnly = [&](const char *when) {
+        EXPECT_EQ(shownFields(window->siteGrid()), name) << when;
+        EXPECT_EQ(shownFields(window->beamGrid()), name) << when;
+    };
+    ASSERT_GT(window->beamGrid()->model()->columnCount(), 20); // the appended fields are there
+    expectNamesOnly("at start");
+    if (const QByteArray dir = qgetenv("VELBO_SNAPSHOTS"); !dir.isEmpty())
+        window->grab().save(QString::fromUtf8(dir) + QStringLiteral("/main-columns.png"));
+    window->siteGrid()->setCurrentIndex(window->siteGrid()->model()->index(1, 1));
+    expectNamesOnly("on another site");
+    QTest::mouseClick(child("cmdNuovaVelbo"), Qt::LeftButton);
+    expectNamesOnly("after a new beam");
+    QTest::mouseClick(child("cmdAggiorna"), Qt::LeftButton);
+    expectNamesOnly("after refresh");
+
+    // Neither Tab nor the arrows leave the name.
+    DataGrid *beams = window->beamGrid();
+    beams->setCurrentIndex(beams->model()->index(0, 2));
+    for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Right, Qt::Key_End})
+        QTest::keyClick(beams, key);
+    EXPECT_EQ(beams->currentIndex().column(), 2);
+    QTest::keyClicks(beams, QStringLiteral("9"));
+    auto *edit = beams->findChild<QLineEdit *>();
+    ASSERT_NE(edit, nullptr);
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(window->currentBeamField(u"Descrizione"), u"9");
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Velbo WHERE GammaG1 IS NOT NULL")), 0);
+}
+
 TEST_F(MainWindowTest, NewSiteTakesTheTypedNameAndNewBeamItsTitle)
 {
     start();
