@@ -791,8 +791,15 @@ TEST_F(EditorTest, EstremiStoresTheEndsAndReadsThemBack)
         EXPECT_TRUE(d->findChild<QLabel *>(QStringLiteral("lblMotivo"))->text().contains(u"2x"));
         EXPECT_EQ(column(ends).value(0), u"::::: :"); // nothing stored meanwhile
         field(d, "SbalzoSx-CaricoG2")->setText(QStringLiteral("2"));
+        // A thousands number as the locale groups it is not read at all.
+        field(d, "SbalzoSx-Punta")->setText(QStringLiteral("1,000"));
+        d->accept();
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_TRUE(field(d, "SbalzoSx-Punta")->isMarked());
+        EXPECT_TRUE(d->findChild<QLabel *>(QStringLiteral("lblMotivo"))->text().startsWith(u"«1,000» è ambiguo"));
         if (const QByteArray dir = qgetenv("VELBO_SNAPSHOTS"); !dir.isEmpty())
             d->grab().save(QString::fromUtf8(dir) + QStringLiteral("/estremi.png"));
+        field(d, "SbalzoSx-Punta")->setText(QStringLiteral("10"));
         d->accept();
         EXPECT_FALSE(d->isVisible());
     });
