@@ -51,6 +51,12 @@ struct BeamResults
     // fixed-end moments.
     std::array<std::optional<SpanResults>, 2> cantilevers;
     QStringList warnings;         // empty when every step could be made
+    // Remarks that stop nothing, every value being computed all the same: a
+    // modulus outside the usual range for concrete.  Shown with the
+    // warnings, after them.
+    QStringList notices;
+    // The warnings and the notices, as the engineer reads them.
+    QStringList allWarnings() const { return notices.isEmpty() ? warnings : warnings + notices; }
 };
 
 } // namespace velbo

@@ -1,5 +1,6 @@
 #include "calc/Solver.h"
 
+#include "calc/ModulusRange.h"
 #include "calc/SpanForces.h"
 
 #include <QString>
@@ -71,15 +72,23 @@ QString spanList(const std::vector<int> &numbers)
     return text;
 }
 
+// Whether one span or cantilever needs a warning at all: most do not, and
+// their names are then never written.
+bool memberFaulty(const SpanEntry &s, bool zeroArea, bool fault)
+{
+    // A negative value computes without a fault, into numbers that mean
+    // nothing: most likely a sign typed by mistake.
+    // Asked of every span of every calculation: one pass without branches.
+    const bool negative = (s.length < 0) | (s.webWidth < 0) | (s.totalHeight < 0)
+                          | (s.flangeOverhang < 0) | (s.flangeThickness < 0);
+    return (s.length == 0.0) | zeroArea | negative | fault;
+}
+
 // What is wrong with one span or cantilever, each warning led by its name.
 void memberWarnings(const QString &name, const SpanEntry &s, bool zeroArea, bool fault, QStringList &warnings)
 {
     const bool zeroLength = s.length == 0.0;
-    // A negative value computes without a fault, into numbers that mean
-    // nothing: most likely a sign typed by mistake.
-    const bool negative = s.length < 0 || s.webWidth < 0 || s.totalHeight < 0
-                          || s.flangeOverhang < 0 || s.flangeThickness < 0;
-    if (!zeroLength && !zeroArea && !negative && !fault)
+    if (!memberFaulty(s, zeroArea, fault))
         return;
     if (s.length < 0)
         warnings << name + u"luce negativa"_s;
@@ -122,8 +131,14 @@ QStringList warningsFor(const BeamModel &beam, const BeamResults &out, const Fau
     if (out.cantilevers[LeftEnd])
         memberWarnings(u"Sbalzo sinistro: "_s, beam.cantilevers[LeftEnd].asSpan(), faults.cantileverZeroArea[LeftEnd],
                        faults.cantilever[LeftEnd], warnings);
+    // Written only for a span that has something wrong: building the name of
+    // every span of every calculation cost more than the calculation itself.
     for (int i = 0; i < n; ++i) {
         const SpanEntry &s = i < beam.spans.size() ? beam.spans[i] : none;
+        if (!memberFaulty(s, faults.zeroArea[size_t(i)], faults.span[size_t(i)])
+            && (s.loads.isEmpty() || std::all_of(s.loads.cbegin(), s.loads.cend(),
+                                                 [&](const SpanLoad &l) { return l.fitsSpan(s.length); })))
+            continue;
         const QString span = u"Campata %1: "_s.arg(i + 1);
         memberWarnings(span, s, faults.zeroArea[size_t(i)], faults.span[size_t(i)], warnings);
         for (qsizetype k = 0; k < s.loads.size(); ++k)
@@ -231,6 +246,7 @@ bool stationSteps(const SpanEntry &s, SpanResults &r, Put &put)
     const double q = s.characteristicLoad();
     const bool extra = !s.loads.isEmpty();
     bool ok = true;
+    r.stationAbscissa[0] = 0;
     r.stationMoment[0] = r.momentLeft;
     r.stationShear[0] = r.shearLeft;
     constexpr int Last = StationCount - 1;
@@ -353,9 +369,12 @@ void solve(const BeamModel &beam, BeamResults &out)
         out.spans.reserve(n);
         preferLargePages(out.spans.constData(), size_t(out.spans.capacity()) * sizeof(SpanResults));
     }
+    // Not cleared first: every value of a span is written by the steps
+    // below, on the plain run and on the checked one alike, and clearing
+    // tens of kilobytes cost a fifth of a short beam's calculation.
     out.spans.resize(n);
-    std::fill(out.spans.begin(), out.spans.end(), SpanResults{});
     out.warnings.clear();
+    out.notices.clear();
     out.cantilevers = {};
     Faults faults(n);
 
@@ -460,6 +479,11 @@ void solve(const BeamModel &beam, BeamResults &out)
     }
 
     out.warnings = warningsFor(beam, out, faults);
+    // A modulus typed in the wrong unit, or a thousand times off, still
+    // computes: said, not refused.
+    if (out.warnings.isEmpty())
+        if (QString notice = modulusRangeWarning(beam.modulus, beam.unitSystem); !notice.isEmpty())
+            out.notices << notice;
 }
 
 } // namespace velbo
