@@ -477,12 +477,20 @@ void momentExtremes(const Terms &terms, const Span &span, Extreme &largest, Extr
     smallest = low.at;
 }
 
-// Largest downward deflection of the envelope over the whole span, in
-// metres at x = xi.L.  The span is cut where a weighed effect changes sign
-// and where a load begins or ends; on each piece the envelope is one quartic
-// in xi, whose maximum is at an end or where its derivative, a cubic,
-// vanishes.
-Extreme deflectionMax(const Terms &terms, int count, const Span &span)
+// Largest downward and largest upward deflection of the envelope over the
+// whole span, in metres at x = xi.L.  The span is cut where a weighed
+// effect changes sign and where a load begins or ends; on each piece the
+// largest and the smallest value of the envelope are one quartic in xi
+// each, whose extremes are at the ends or where its derivative, a cubic,
+// vanishes.  Each starts at 0 at x = 0, so that a span that never goes one
+// way reports 0 there.
+struct DeflectionExtremes
+{
+    Extreme down; // value >= 0
+    Extreme up;   // value <= 0
+};
+
+DeflectionExtremes deflectionExtremes(const Terms &terms, int count, const Span &span)
 {
     const double length = span.length;
     std::vector<double> cuts = pieceEnds(span, length), own;
@@ -513,35 +521,63 @@ Extreme deflectionMax(const Terms &terms, int count, const Span &span)
         Range r;
         for (int c = 0; c < count; ++c)
             r.add(terms[size_t(c)].deflection(xi), terms[size_t(c)]);
-        return r.max;
+        return r;
     };
-    Best high{{}, true};
+    Best high{{}, true}, low{{}, false};
     high.consider(0, 0);
+    low.consider(0, 0);
+    auto consider = [&](double xi) {
+        const Range r = envelope(xi);
+        high.consider(xi, r.max);
+        low.consider(xi, r.min);
+    };
     for (size_t k = 0; k + 1 < cuts.size(); ++k) {
         const double lo = cuts[k], hi = cuts[k + 1];
         if (!(hi > lo))
             continue;
         const double middle = (lo + hi) / 2;
-        std::array<double, 5> sum{};
+        std::array<double, 5> upper{}, lower{};
         for (int t = 0; t < count; ++t) {
             const Term &term = terms[size_t(t)];
             if (term.onPositive == 0 && term.onNegative == 0)
                 continue;
             const std::array<double, 5> c = term.deflectionPolynomial(middle);
             const double value = (((c[4] * middle + c[3]) * middle + c[2]) * middle + c[1]) * middle + c[0];
-            const double w = value >= 0 ? term.onPositive : term.onNegative;
-            for (size_t j = 0; j < 5; ++j)
-                sum[j] += w * c[j];
+            const double up = value >= 0 ? term.onPositive : term.onNegative;
+            const double down = value >= 0 ? term.onNegative : term.onPositive;
+            for (size_t j = 0; j < 5; ++j) {
+                upper[j] += up * c[j];
+                lower[j] += down * c[j];
+            }
         }
-        const double derivative[4] = {sum[1], 2 * sum[2], 3 * sum[3], 4 * sum[4]};
-        double roots[3];
-        const int found = polynomialRoots(derivative, 3, lo, hi, roots);
-        for (int r = 0; r < found; ++r)
-            high.consider(roots[r], envelope(roots[r]));
-        high.consider(lo, envelope(lo));
-        high.consider(hi, envelope(hi));
+        for (const std::array<double, 5> *sum : {&upper, &lower}) {
+            const std::array<double, 5> &p = *sum;
+            const double derivative[4] = {p[1], 2 * p[2], 3 * p[3], 4 * p[4]};
+            double roots[3];
+            const int found = polynomialRoots(derivative, 3, lo, hi, roots);
+            for (int r = 0; r < found; ++r)
+                consider(roots[r]);
+        }
+        consider(lo);
+        consider(hi);
     }
-    return {high.at.x == 1 ? length : high.at.x * length, high.at.value};
+    auto metres = [&](const Extreme &e) { return Extreme{e.x == 1 ? length : e.x * length, e.value}; };
+    return {metres(high.at), metres(low.at)};
+}
+
+// Round-off is no deflection: a value below 1e-9 of `largest` (the largest
+// magnitude over the beam) becomes exactly 0 at x = 0.
+void dropRoundOff(Extreme &e, double largest)
+{
+    if (std::abs(e.value) <= 1e-9 * largest)
+        e = {};
+}
+
+// L/f, f the larger magnitude of the two; 0 when there is none.
+double spanOverDeflection(double length, const Extreme &down, const Extreme &up)
+{
+    const double f = std::max(std::abs(down.value), std::abs(up.value)) / 1000; // mm to m
+    return f > 0 ? length / f : 0.0;
 }
 
 // The factors of one limit state.
@@ -594,7 +630,11 @@ bool finite(const CharacteristicSpan &s)
     return finite(s.maxMoment) && finite(s.maxDeflection) && std::isfinite(s.spanOverDeflection);
 }
 bool finite(const UltimateSpan &s) { return finiteStations(s.stations) && finite(s.maxMoment) && finite(s.minMoment); }
-bool finite(const ServiceSpan &s) { return finiteStations(s.stations) && finite(s.maxDeflection); }
+bool finite(const ServiceSpan &s)
+{
+    return finiteStations(s.stations) && finite(s.maxDeflection) && finite(s.minDeflection)
+           && std::isfinite(s.spanOverDeflection);
+}
 
 bool allFinite(const DesignResults &d)
 {
@@ -639,6 +679,9 @@ void clear(DesignResults &d, int n, const BeamResults &r)
     zeros(d.service.reactionsMax, n + 1);
     zeros(d.service.reactionsMin, n + 1);
     zeros(d.service.spans, n);
+    d.reactionMoments = {};
+    d.ultimate.reactionMomentsMax = d.ultimate.reactionMomentsMin = {};
+    d.service.reactionMomentsMax = d.service.reactionMomentsMin = {};
     for (BeamEnd end : {LeftEnd, RightEnd}) {
         const bool present = r.cantilevers[end].has_value() && n > 0;
         d.cantilevers[end] = present ? std::optional<CharacteristicSpan>(CharacteristicSpan{}) : std::nullopt;
@@ -680,6 +723,10 @@ void characteristicValues(const BeamModel &beam, const BeamResults &r, const std
         out.reactions[0] -= r.cantilevers[LeftEnd]->stationShear[StationCount - 1];
     if (r.cantilevers[RightEnd])
         out.reactions[n] += r.cantilevers[RightEnd]->shearLeft;
+    if (beam.restraints[LeftEnd] == EndRestraint::Fixed)
+        out.reactionMoments[LeftEnd] = r.spans[0].momentLeft;
+    if (beam.restraints[RightEnd] == EndRestraint::Fixed)
+        out.reactionMoments[RightEnd] = r.spans[n - 1].momentRight;
     for (int i = 0; i < n; ++i) {
         const SpanResults &s = r.spans[i];
         const Span &geometry = spans[size_t(i)];
@@ -695,7 +742,7 @@ void characteristicValues(const BeamModel &beam, const BeamResults &r, const std
         CharacteristicSpan &span = out.spans[i];
         Extreme smallest;
         momentExtremes(one, geometry, span.maxMoment, smallest);
-        const Extreme f = deflectionMax(one, 1, geometry);
+        const Extreme f = deflectionExtremes(one, 1, geometry).down;
         span.maxDeflection = {f.x, f.value * 1000};
         span.spanOverDeflection = f.value > 0 ? geometry.length / f.value : 0.0;
     }
@@ -720,6 +767,23 @@ void characteristicValues(const BeamModel &beam, const BeamResults &r, const std
         span.maxDeflection = {tip, f * 1000};
         span.spanOverDeflection = f > 0 ? c.length / f : 0.0;
     }
+    double largest = 0;
+    for (const CharacteristicSpan &s : out.spans)
+        largest = std::max(largest, std::abs(s.maxDeflection.value));
+    for (BeamEnd end : {LeftEnd, RightEnd})
+        if (out.cantilevers[end])
+            largest = std::max(largest, std::abs(out.cantilevers[end]->maxDeflection.value));
+    auto settle = [&](CharacteristicSpan &s) {
+        if (std::abs(s.maxDeflection.value) <= 1e-9 * largest) {
+            s.maxDeflection = {};
+            s.spanOverDeflection = 0;
+        }
+    };
+    for (CharacteristicSpan &s : out.spans)
+        settle(s);
+    for (BeamEnd end : {LeftEnd, RightEnd})
+        if (out.cantilevers[end])
+            settle(*out.cantilevers[end]);
 }
 
 // Every load case's effect on every span, from the beam's one stiffness
@@ -997,6 +1061,26 @@ private:
     std::array<std::optional<Terms>, 2> m_cantilevers;
 };
 
+// The moments at the fixed ends: the characteristic one as the solver left
+// it at the wall, and each envelope's at its station there, which is the
+// support itself.
+void fixingMoments(const BeamModel &beam, DesignResults &out)
+{
+    const qsizetype n = out.ultimate.spans.size();
+    for (BeamEnd end : {LeftEnd, RightEnd}) {
+        if (beam.restraints[end] != EndRestraint::Fixed || n == 0)
+            continue;
+        const qsizetype span = end == LeftEnd ? 0 : n - 1;
+        const size_t station = end == LeftEnd ? 0 : size_t(LastStation);
+        const EnvelopeStation &uls = out.ultimate.spans[span].stations[station];
+        const EnvelopeStation &sls = out.service.spans[span].stations[station];
+        out.ultimate.reactionMomentsMax[end] = uls.momentMax;
+        out.ultimate.reactionMomentsMin[end] = uls.momentMin;
+        out.service.reactionMomentsMax[end] = sls.momentMax;
+        out.service.reactionMomentsMin[end] = sls.momentMin;
+    }
+}
+
 } // namespace
 
 DesignResults design(const BeamModel &beam, const BeamResults &characteristic)
@@ -1059,16 +1143,30 @@ void design(const BeamModel &beam, const BeamResults &characteristic, DesignResu
 
     cases.weigh(ServiceFactors);
     reactions(out.service.reactionsMax, out.service.reactionsMin);
+    double largest = 0; // mm, over the whole beam
     auto service = [&](const Terms &terms, const Span &span, ServiceSpan &out) {
         Superposition::stations(terms, span.length, out.stations);
-        const Extreme f = deflectionMax(terms, CaseCount, span);
-        out.maxDeflection = {f.x, f.value * 1000};
+        const DeflectionExtremes f = deflectionExtremes(terms, CaseCount, span);
+        out.maxDeflection = {f.down.x, f.down.value * 1000};
+        out.minDeflection = {f.up.x, f.up.value * 1000};
+        largest = std::max({largest, std::abs(out.maxDeflection.value), std::abs(out.minDeflection.value)});
     };
     for (int i = 0; i < n; ++i)
         service(cases.terms(size_t(i)), spans[size_t(i)], out.service.spans[i]);
     for (BeamEnd end : {LeftEnd, RightEnd})
         if (cantilevers[end])
             service(cases.cantileverTerms(end), *cantilevers[end], *out.service.cantilevers[end]);
+    auto settle = [&](ServiceSpan &s, double length) {
+        dropRoundOff(s.maxDeflection, largest);
+        dropRoundOff(s.minDeflection, largest);
+        s.spanOverDeflection = spanOverDeflection(length, s.maxDeflection, s.minDeflection);
+    };
+    for (int i = 0; i < n; ++i)
+        settle(out.service.spans[i], spans[size_t(i)].length);
+    for (BeamEnd end : {LeftEnd, RightEnd})
+        if (cantilevers[end])
+            settle(*out.service.cantilevers[end], cantilevers[end]->length);
+    fixingMoments(beam, out);
 
     // Loads or factors past the range of doubles leave nothing but zeros,
     // as a calculation with warnings does.

@@ -70,14 +70,29 @@ struct UltimateSpan
 struct ServiceSpan
 {
     std::array<EnvelopeStation, EnvelopeStationCount> stations{};
-    Extreme maxDeflection; // largest downward deflection over the whole span (mm); 0 at x = 0 when none
+    // Largest downward deflection over the whole span (mm, positive), and
+    // largest upward one (mm, negative), each over every arrangement of the
+    // loads; exactly 0 at x = 0 where the span never goes that way.  A value
+    // below 1e-9 of the beam's largest deflection is round-off, and is 0.
+    Extreme maxDeflection;
+    Extreme minDeflection;
+    // L/f with f the larger of the two in magnitude; 0 when both are 0.
+    double spanOverDeflection = 0;
 };
+
+// The moment at each end of the beam that is fixed, by BeamEnd: the
+// bending moment in the beam at the wall (hogging negative, -q.L^2/12 at
+// both ends of a span fixed at both under a uniform load); nothing at a
+// pinned end or a cantilever.
+using FixingMoments = std::array<std::optional<double>, 2>;
 
 // Node k at index k - 1 (n + 1 nodes); span i at index i - 1.
 struct UltimateEnvelope
 {
     QList<double> reactionsMax;
     QList<double> reactionsMin;
+    FixingMoments reactionMomentsMax;
+    FixingMoments reactionMomentsMin;
     QList<UltimateSpan> spans;
     std::array<std::optional<UltimateSpan>, 2> cantilevers; // by BeamEnd, when the beam has them
 };
@@ -86,6 +101,8 @@ struct ServiceEnvelope
 {
     QList<double> reactionsMax;
     QList<double> reactionsMin;
+    FixingMoments reactionMomentsMax;
+    FixingMoments reactionMomentsMin;
     QList<ServiceSpan> spans;
     std::array<std::optional<ServiceSpan>, 2> cantilevers;
 };
@@ -99,6 +116,7 @@ struct DesignResults
     // are in BeamResults; nothing is added here.
     bool computed = false;
     QList<double> reactions;            // characteristic, node k at index k - 1
+    FixingMoments reactionMoments;        // characteristic, at the fixed ends
     QList<CharacteristicSpan> spans;    // span i at index i - 1
     // The end cantilevers by BeamEnd.  A cantilever's maxMoment is its
     // moment of largest magnitude (at the support, under downward loads)

@@ -139,12 +139,34 @@ void stations(Text &out, const std::array<EnvelopeStation, EnvelopeStationCount>
     out << ']';
 }
 
-void reactions(Text &out, const QList<double> &largest, const QList<double> &smallest)
+// , "<key>": {"left": M, "right": M} with the fixed ends only; nothing at
+// all for a beam without one.
+template <qsizetype N>
+void fixingMoments(Text &out, const char (&key)[N], const FixingMoments &moments)
+{
+    if (!moments[LeftEnd] && !moments[RightEnd])
+        return;
+    out << ", \"";
+    out.put(key, N - 1);
+    out << "\": {";
+    if (moments[LeftEnd])
+        out << "\"left\": " << *moments[LeftEnd];
+    if (moments[LeftEnd] && moments[RightEnd])
+        out << ", ";
+    if (moments[RightEnd])
+        out << "\"right\": " << *moments[RightEnd];
+    out << '}';
+}
+
+template <typename Envelope>
+void reactions(Text &out, const Envelope &envelope)
 {
     out << "{\"reactionsMax\": ";
-    list(out, largest);
+    list(out, envelope.reactionsMax);
     out << ", \"reactionsMin\": ";
-    list(out, smallest);
+    list(out, envelope.reactionsMin);
+    fixingMoments(out, "reactionMomentsMax", envelope.reactionMomentsMax);
+    fixingMoments(out, "reactionMomentsMin", envelope.reactionMomentsMin);
     out << ", \"spans\": [";
 }
 
@@ -163,7 +185,9 @@ void service(Text &out, const ServiceSpan &s)
     stations(out, s.stations);
     out << ", \"maxDeflection\": ";
     extreme(out, "deflection", s.maxDeflection);
-    out << '}';
+    out << ", \"minDeflection\": ";
+    extreme(out, "deflection", s.minDeflection);
+    out << ", \"spanOverDeflection\": " << s.spanOverDeflection << '}';
 }
 
 // , "cantilevers": {"left": {...}, "right": {...}} for the ends that have
@@ -194,7 +218,7 @@ void cantilevers(Text &out, const std::array<std::optional<T>, 2> &ends, Write w
 template <typename Envelope, typename Write>
 void limitState(Text &out, const Envelope &envelope, Write write)
 {
-    reactions(out, envelope.reactionsMax, envelope.reactionsMin);
+    reactions(out, envelope);
     for (qsizetype i = 0; i < envelope.spans.size(); ++i) {
         if (i)
             out << ", ";
@@ -243,6 +267,7 @@ QByteArray writeAll(Text &out, const BeamResults &results, const DesignResults &
     list(out, results.rotation);
     out << ", \"reactions\": ";
     list(out, design.reactions);
+    fixingMoments(out, "reactionMoments", design.reactionMoments);
     out << ", \"spans\": [";
     for (qsizetype i = 0; i < results.spans.size(); ++i) {
         if (i)
@@ -257,10 +282,11 @@ QByteArray writeAll(Text &out, const BeamResults &results, const DesignResults &
     out << ", ";
     envelopes(out, design);
     out << ", \"warnings\": [";
-    for (qsizetype w = 0; w < results.warnings.size(); ++w) {
+    const QStringList warnings = results.allWarnings();
+    for (qsizetype w = 0; w < warnings.size(); ++w) {
         if (w)
             out << ", ";
-        out << results.warnings[w];
+        out << warnings[w];
     }
     out << "]}\n";
     return out.finish();

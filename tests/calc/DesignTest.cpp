@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -114,15 +115,101 @@ TEST(Design, AlternateSpansOfThreeEqualSpans)
     EXPECT_NEAR(d.ultimate.spans[0].minMoment.x, L, 1e-12 * L);
 }
 
+// The serviceability envelope's deflections: Q on one span alone sags it
+// more than Q everywhere, which the characteristic case shows; a span that
+// only rises reports its rise, and exactly no sag.
+TEST(Design, ServiceDeflectionsAreTheEnvelopesDownAndUp)
+{
+    const double L = 6.4, q = 10;
+    // Two equal spans, Q only: span 1 alone loaded sags it most.
+    const DesignResults two = designOf(beam({span(L, 0, 0, q), span(L, 0, 0, q)}));
+    EXPECT_GT(two.service.spans[0].maxDeflection.value, two.spans[0].maxDeflection.value * 1.2);
+    // ...and with Q on span 2 alone, span 1 rises.
+    EXPECT_LT(two.service.spans[0].minDeflection.value, 0.0);
+    EXPECT_NEAR(two.service.spans[0].spanOverDeflection, L / (two.service.spans[0].maxDeflection.value / 1000),
+                1e-9 * two.service.spans[0].spanOverDeflection);
+
+    // The middle one of three spans, loaded upwards, the others unloaded.
+    const DesignResults three = designOf(beam({span(5, 0), span(5, -10), span(5, 0)}));
+    const ServiceSpan &rising = three.service.spans[1];
+    EXPECT_EQ(rising.maxDeflection.value, 0.0);
+    EXPECT_EQ(rising.maxDeflection.x, 0.0);
+    EXPECT_LT(rising.minDeflection.value, 0.0);
+    EXPECT_NEAR(rising.minDeflection.x, 2.5, 1e-9);
+    EXPECT_NEAR(rising.spanOverDeflection, 5 / (-rising.minDeflection.value / 1000), 1e-9 * rising.spanOverDeflection);
+    EXPECT_GT(three.service.spans[0].maxDeflection.value, 0.0);
+}
+
+// Fixing moments against the closed forms of single spans: the moment in
+// the beam at the wall, hogging negative; the envelopes take each load
+// with the factor that makes it largest or smallest.
+TEST(Design, FixedEndsReportTheirMomentsAmongTheReactions)
+{
+    const double L = 6, q = 12, P = 40;
+    auto point = [](double a, double value, LoadCategory c = LoadCategory::G1) {
+        SpanLoad l;
+        l.kind = SpanLoad::Point;
+        l.a = a;
+        l.value = value;
+        l.category = c;
+        return l;
+    };
+    struct Case
+    {
+        const char *name;
+        EndRestraint left, right;
+        double uniform;
+        QList<SpanLoad> loads;
+        std::optional<double> wantLeft, wantRight;
+    };
+    const double a = 2, b = L - a;
+    const Case cases[] = {
+        {"fixed-fixed, uniform", EndRestraint::Fixed, EndRestraint::Fixed, q, {}, -q * L * L / 12, -q * L * L / 12},
+        {"propped, uniform", EndRestraint::Fixed, EndRestraint::Pinned, q, {}, -q * L * L / 8, std::nullopt},
+        {"propped, point at mid-span", EndRestraint::Pinned, EndRestraint::Fixed, 0, {point(L / 2, P)}, std::nullopt,
+         -3 * P * L / 16},
+        {"fixed-fixed, point at a", EndRestraint::Fixed, EndRestraint::Fixed, 0, {point(a, P)},
+         -P * a * b * b / (L * L), -P * a * a * b / (L * L)},
+        {"pinned-pinned", EndRestraint::Pinned, EndRestraint::Pinned, q, {}, std::nullopt, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        BeamModel m = beam({span(L, c.uniform)});
+        m.spans[0].loads = c.loads;
+        m.restraints = {c.left, c.right};
+        const DesignResults d = designOf(m);
+        ASSERT_TRUE(d.computed) << c.name;
+        const std::optional<double> want[2] = {c.wantLeft, c.wantRight};
+        for (BeamEnd end : {LeftEnd, RightEnd}) {
+            ASSERT_EQ(d.reactionMoments[end].has_value(), want[end].has_value()) << c.name << " end " << end;
+            ASSERT_EQ(d.ultimate.reactionMomentsMax[end].has_value(), want[end].has_value()) << c.name;
+            ASSERT_EQ(d.service.reactionMomentsMin[end].has_value(), want[end].has_value()) << c.name;
+            if (!want[end])
+                continue;
+            EXPECT_NEAR(*d.reactionMoments[end], *want[end], 1e-12 * std::abs(*want[end])) << c.name;
+            // G1 alone: the SLU extremes are its two factors, SLE takes it whole.
+            EXPECT_NEAR(*d.ultimate.reactionMomentsMin[end], 1.3 * *want[end], 1e-12 * std::abs(*want[end])) << c.name;
+            EXPECT_NEAR(*d.ultimate.reactionMomentsMax[end], 1.0 * *want[end], 1e-12 * std::abs(*want[end])) << c.name;
+            EXPECT_NEAR(*d.service.reactionMomentsMax[end], *want[end], 1e-12 * std::abs(*want[end])) << c.name;
+        }
+    }
+    // Q takes its favourable factor 0 where it relieves the wall.
+    BeamModel m = beam({span(L, q, 0, q)});
+    m.restraints = {EndRestraint::Fixed, EndRestraint::Fixed};
+    const DesignResults d = designOf(m);
+    EXPECT_NEAR(*d.ultimate.reactionMomentsMin[LeftEnd], -(1.3 + 1.5) * q * L * L / 12, 1e-9);
+    EXPECT_NEAR(*d.ultimate.reactionMomentsMax[LeftEnd], -q * L * L / 12, 1e-9);
+}
+
 // ---- brute force ------------------------------------------------------------------
 
-// Largest downward deflection of one solved span: a fine search, then golden
-// sections around the best sample.
-Extreme deflectionBySearch(double L, double EI, double ta, double tb, double q)
+// Largest downward deflection of one solved span (`sign` -1: the largest
+// upward one, negative): a fine search, then golden sections around the
+// best sample.
+Extreme deflectionBySearch(double L, double EI, double ta, double tb, double q, double sign = 1)
 {
     auto w = [&](double xi) {
-        return L * (ta * (xi - 2 * xi * xi + xi * xi * xi) + tb * (xi * xi * xi - xi * xi))
-               + q * L * L * L * L * xi * xi * (1 - xi) * (1 - xi) / (24 * EI);
+        return sign * (L * (ta * (xi - 2 * xi * xi + xi * xi * xi) + tb * (xi * xi * xi - xi * xi))
+                       + q * L * L * L * L * xi * xi * (1 - xi) * (1 - xi) / (24 * EI));
     };
     constexpr int Samples = 400;
     int best = 0;
@@ -137,7 +224,7 @@ Extreme deflectionBySearch(double L, double EI, double ta, double tb, double q)
     }
     const double xi = (a + b) / 2;
     const double value = std::max(w(xi), w(double(best) / Samples));
-    return value > 0 ? Extreme{xi * L, value * 1000} : Extreme{0, 0};
+    return value > 0 ? Extreme{xi * L, sign * value * 1000} : Extreme{0, 0};
 }
 
 // The extremes over every arrangement, each solved by the solver as a beam
@@ -146,7 +233,7 @@ struct BruteForce
 {
     std::vector<std::array<EnvelopeStation, EnvelopeStationCount>> stations;
     std::vector<double> reactionsMax, reactionsMin;
-    std::vector<Extreme> maxMoment, minMoment, maxDeflection;
+    std::vector<Extreme> maxMoment, minMoment, maxDeflection, minDeflection;
 };
 
 BruteForce bruteForce(const BeamModel &m, const double (&factors)[3][2])
@@ -159,6 +246,7 @@ BruteForce bruteForce(const BeamModel &m, const double (&factors)[3][2])
     out.maxMoment.assign(size_t(n), {0, -HUGE_VAL});
     out.minMoment.assign(size_t(n), {0, HUGE_VAL});
     out.maxDeflection.assign(size_t(n), {0, -HUGE_VAL});
+    out.minDeflection.assign(size_t(n), {0, HUGE_VAL});
     for (auto &list : out.stations)
         for (EnvelopeStation &s : list)
             s = {0, -HUGE_VAL, HUGE_VAL, -HUGE_VAL, HUGE_VAL};
@@ -200,6 +288,10 @@ BruteForce bruteForce(const BeamModel &m, const double (&factors)[3][2])
                                                          r.rotation[i + 1], q);
                     if (f.value > out.maxDeflection[size_t(i)].value)
                         out.maxDeflection[size_t(i)] = f;
+                    const Extreme up = deflectionBySearch(L, r.effectiveModulus * s.inertia, r.rotation[i],
+                                                          r.rotation[i + 1], q, -1);
+                    if (up.value < out.minDeflection[size_t(i)].value)
+                        out.minDeflection[size_t(i)] = up;
                 }
                 for (int k = 0; k <= n; ++k) {
                     const double R = (k < n ? r.spans[k].shearLeft : 0.0)
@@ -306,8 +398,9 @@ TEST_P(Envelopes, AgreeWithEveryArrangementSolvedOnItsOwn)
         expectReactions(d.ultimate.reactionsMax, d.ultimate.reactionsMin, uls, ulsForces, beamName + " SLU");
         expectReactions(d.service.reactionsMax, d.service.reactionsMin, sls, slsForces, beamName + " SLE");
         double deflections = 1e-300;
-        for (const Extreme &e : sls.maxDeflection)
-            deflections = std::max(deflections, std::abs(e.value));
+        for (const std::vector<Extreme> *list : {&sls.maxDeflection, &sls.minDeflection})
+            for (const Extreme &e : *list)
+                deflections = std::max(deflections, std::abs(e.value));
         for (int i = 0; i < n; ++i) {
             const std::string where = beamName + " span " + std::to_string(i + 1);
             const double L = m.spans[i].length;
@@ -318,10 +411,22 @@ TEST_P(Envelopes, AgreeWithEveryArrangementSolvedOnItsOwn)
             EXPECT_NEAR(u.maxMoment.x, uls.maxMoment[size_t(i)].x, 1e-9 * L) << where;
             EXPECT_NEAR(u.minMoment.value, uls.minMoment[size_t(i)].value, 1e-9 * ulsMoments) << where;
             EXPECT_NEAR(u.minMoment.x, uls.minMoment[size_t(i)].x, 1e-9 * L) << where;
-            const Extreme &f = d.service.spans[i].maxDeflection;
-            EXPECT_NEAR(f.value, std::max(0.0, sls.maxDeflection[size_t(i)].value), 1e-9 * deflections) << where;
-            if (f.value > 1e-6 * deflections)
-                EXPECT_NEAR(f.x, sls.maxDeflection[size_t(i)].x, 1e-6 * L) << where;
+            // Down and up, each exactly 0 at x = 0 where the span never goes that way.
+            const ServiceSpan &service = d.service.spans[i];
+            const std::pair<const Extreme &, const Extreme &> pairs[] = {
+                {service.maxDeflection, sls.maxDeflection[size_t(i)]},
+                {service.minDeflection, sls.minDeflection[size_t(i)]}};
+            for (const auto &[f, want] : pairs) {
+                EXPECT_NEAR(f.value, want.value, 1e-9 * deflections) << where;
+                if (std::abs(f.value) > 1e-6 * deflections)
+                    EXPECT_NEAR(f.x, want.x, 1e-6 * L) << where;
+                if (f.value == 0)
+                    EXPECT_EQ(f.x, 0.0) << where;
+            }
+            EXPECT_GE(service.maxDeflection.value, 0.0) << where;
+            EXPECT_LE(service.minDeflection.value, 0.0) << where;
+            const double larger = std::max(service.maxDeflection.value, -service.minDeflection.value);
+            EXPECT_EQ(service.spanOverDeflection, larger > 0 ? L / (larger / 1000) : 0.0) << where;
         }
     }
 }

@@ -296,7 +296,7 @@ BeamModel randomLoadedBeam(int n, unsigned seed)
 struct Extremes
 {
     std::array<EnvelopeStation, EnvelopeStationCount> stations;
-    Extreme maxMoment{0, -HUGE_VAL}, minMoment{0, HUGE_VAL}, maxDeflection{0, 0};
+    Extreme maxMoment{0, -HUGE_VAL}, minMoment{0, HUGE_VAL}, maxDeflection{0, 0}, minDeflection{0, 0};
     Extremes()
     {
         for (EnvelopeStation &s : stations)
@@ -326,9 +326,12 @@ struct Extremes
             if (M < minMoment.value)
                 minMoment = {x, M};
         }
-        for (int k = 0; k <= samples; ++k)
+        for (int k = 0; k <= samples; ++k) {
             if (w[size_t(k)] * 1000 > maxDeflection.value)
                 maxDeflection = {k * L / samples, w[size_t(k)] * 1000};
+            if (w[size_t(k)] * 1000 < minDeflection.value)
+                minDeflection = {k * L / samples, w[size_t(k)] * 1000};
+        }
     }
 };
 
@@ -402,7 +405,7 @@ TEST(EndsAndLoadsEnvelopes, AgreeWithEveryArrangementSolvedOnItsOwn)
                     EXPECT_NEAR(gotMin[node], reactionMin[size_t(node)], 1e-9 * 1000) << where << " node " << node;
                 }
                 auto compare = [&](const std::array<EnvelopeStation, EnvelopeStationCount> &got, const Extreme *gotMax,
-                                   const Extreme *gotMin, const Extreme *gotDeflection, const Extremes &want,
+                                   const Extreme *gotMin, const ServiceSpan *gotDeflection, const Extremes &want,
                                    const std::string &member) {
                     for (int j = 0; j < EnvelopeStationCount; ++j) {
                         const EnvelopeStation &g = got[size_t(j)], &w = want.stations[size_t(j)];
@@ -420,14 +423,17 @@ TEST(EndsAndLoadsEnvelopes, AgreeWithEveryArrangementSolvedOnItsOwn)
                         EXPECT_LE(gotMin->value, want.minMoment.value + 1e-9 * 1000) << where << member;
                         EXPECT_GE(gotMin->value, want.minMoment.value - 1e-4) << where << member;
                     }
-                    if (gotDeflection)
-                        EXPECT_NEAR(gotDeflection->value, want.maxDeflection.value,
+                    if (gotDeflection) {
+                        EXPECT_NEAR(gotDeflection->maxDeflection.value, want.maxDeflection.value,
                                     1e-5 * std::max(1.0, want.maxDeflection.value)) << where << member;
+                        EXPECT_NEAR(gotDeflection->minDeflection.value, want.minDeflection.value,
+                                    1e-5 * std::max(1.0, -want.minDeflection.value)) << where << member;
+                    }
                 };
                 for (int i = 0; i < n; ++i) {
                     const std::string member = " span " + std::to_string(i + 1);
                     if (service)
-                        compare(d.service.spans[i].stations, nullptr, nullptr, &d.service.spans[i].maxDeflection,
+                        compare(d.service.spans[i].stations, nullptr, nullptr, &d.service.spans[i],
                                 spans[size_t(i)], member);
                     else
                         compare(d.ultimate.spans[i].stations, &d.ultimate.spans[i].maxMoment,
@@ -439,7 +445,7 @@ TEST(EndsAndLoadsEnvelopes, AgreeWithEveryArrangementSolvedOnItsOwn)
                     const std::string member = end == LeftEnd ? " left cantilever" : " right cantilever";
                     if (service)
                         compare(d.service.cantilevers[end]->stations, nullptr, nullptr,
-                                &d.service.cantilevers[end]->maxDeflection, ends[end], member);
+                                &*d.service.cantilevers[end], ends[end], member);
                     else
                         compare(d.ultimate.cantilevers[end]->stations, &d.ultimate.cantilevers[end]->maxMoment,
                                 &d.ultimate.cantilevers[end]->minMoment, nullptr, ends[end], member);
