@@ -18,10 +18,10 @@ void setRow(TextGrid &grid, int row, const QStringList &cells)
 
 } // namespace
 
-DesignListing::DesignListing() : m_grids{TextGrid(4), TextGrid(10), TextGrid(6)}
+DesignListing::DesignListing() : m_grids{TextGrid(4), TextGrid(12), TextGrid(6)}
 {
-    const int widths[][10] = {{1000, 1750, 1750, 1750},
-                              {1000, 1450, 800, 1200, 800, 900, 1450, 800, 1450, 800},
+    const int widths[][12] = {{1000, 1750, 1750, 1750},
+                              {1000, 1200, 650, 1000, 650, 1000, 650, 800, 1200, 650, 1200, 650},
                               {1000, 1000, 1750, 1750, 1750, 1750}};
     for (int g = 0; g < 3; ++g)
         for (int c = 0; c < m_grids[g].cols(); ++c)
@@ -70,17 +70,24 @@ void DesignListing::fill(const BeamModel &beam, const DesignResults &design, con
     const bool anyCantilever = design.cantilevers[LeftEnd] || design.cantilevers[RightEnd];
     m_grids[2].setColWidth(0, anyCantilever ? 1300 : 1000);
     m_grids[1].setColWidth(0, anyCantilever ? 1300 : 1000);
-    for (int c : {1, 6, 8})
-        m_grids[1].setColWidth(c, anyCantilever ? 1350 : 1450);
+    for (int c : {1, 8, 10})
+        m_grids[1].setColWidth(c, anyCantilever ? 1100 : 1200);
+    // The moments of the fixed ends beside the forces, when there are any.
+    const bool anyFixed = design.reactionMoments[LeftEnd] || design.reactionMoments[RightEnd];
+    m_grids[0].setCols(anyFixed ? 7 : 4);
+    for (int c = 1; c < m_grids[0].cols(); ++c)
+        m_grids[0].setColWidth(c, anyFixed ? 1400 : 1750);
 
     const QString m = u" ("_s + u.moment + u')', v = u" ("_s + u.force + u')';
     TextGrid &reactions = m_grids[0];
     reactions.setRows(1);
-    setRow(reactions, 0, {u"Appoggio"_s, u"R car."_s + v, u"R SLU max"_s + v, u"R SLU min"_s + v});
+    setRow(reactions, 0, {u"Appoggio"_s, u"R car."_s + v, u"R SLU max"_s + v, u"R SLU min"_s + v,
+                          u"M car."_s + m, u"M SLU max"_s + m, u"M SLU min"_s + m});
     TextGrid &maxima = m_grids[1];
     maxima.setRows(1);
-    setRow(maxima, 0, {u"Campata"_s, u"M max"_s + m, u"x (m)"_s, u"f max (mm)"_s, u"x (m)"_s, u"L/f"_s,
-                       u"M SLU max"_s + m, u"x (m)"_s, u"M SLU min"_s + m, u"x (m)"_s});
+    setRow(maxima, 0, {u"Campata"_s, u"M max"_s + m, u"x (m)"_s, u"f SLE giù (mm)"_s, u"x (m)"_s,
+                       u"f SLE su (mm)"_s, u"x (m)"_s, u"L/f"_s, u"M SLU max"_s + m, u"x (m)"_s,
+                       u"M SLU min"_s + m, u"x (m)"_s});
     TextGrid &envelope = m_grids[2];
     envelope.setRows(1);
     setRow(envelope, 0, {u"Campata"_s, u"x (m)"_s, u"M max"_s + m, u"M min"_s + m, u"V max"_s + v,
@@ -88,18 +95,32 @@ void DesignListing::fill(const BeamModel &beam, const DesignResults &design, con
     if (!design.computed)
         return;
 
-    for (qsizetype k = 0; k < design.reactions.size(); ++k)
-        reactions.appendRow(QStringList{QString::number(k + 1), number(design.reactions[k]),
-                                        number(design.ultimate.reactionsMax.value(k)),
-                                        number(design.ultimate.reactionsMin.value(k))});
-    // A cantilever's deflection is its tip's, up or down; a span's the
-    // largest downward one.
-    auto member = [&](const QString &name, const CharacteristicSpan &c, const UltimateSpan &uls, bool tip) {
-        const bool deflects = tip ? c.maxDeflection.value != 0 : c.maxDeflection.value > 0;
+    const qsizetype last = design.reactions.size() - 1;
+    for (qsizetype k = 0; k <= last; ++k) {
+        QStringList row{QString::number(k + 1), number(design.reactions[k]),
+                        number(design.ultimate.reactionsMax.value(k)), number(design.ultimate.reactionsMin.value(k))};
+        if (anyFixed) {
+            // Only the first and the last support can be fixed.
+            const std::optional<BeamEnd> end = k == 0 ? std::optional(LeftEnd)
+                                               : k == last ? std::optional(RightEnd) : std::nullopt;
+            auto moment = [&](const FixingMoments &moments) {
+                return end && moments[*end] ? number(*moments[*end]) : u"-"_s;
+            };
+            row << moment(design.reactionMoments) << moment(design.ultimate.reactionMomentsMax)
+                << moment(design.ultimate.reactionMomentsMin);
+        }
+        reactions.appendRow(row);
+    }
+    // The deflections are the serviceability envelope's, the largest down
+    // and the largest up, each where it occurs ("-" where there is none).
+    auto member = [&](const QString &name, const CharacteristicSpan &c, const UltimateSpan &uls,
+                      const ServiceSpan &sls) {
+        auto where = [&](const Extreme &f) { return f.value != 0 ? number(f.x) : u"-"_s; };
         maxima.appendRow(QStringList{
             name, number(c.maxMoment.value), number(c.maxMoment.x),
-            number(c.maxDeflection.value), deflects ? number(c.maxDeflection.x) : u"-"_s,
-            c.spanOverDeflection > 0 ? number(c.spanOverDeflection, 0) : u"-"_s, number(uls.maxMoment.value),
+            number(sls.maxDeflection.value), where(sls.maxDeflection),
+            number(sls.minDeflection.value), where(sls.minDeflection),
+            sls.spanOverDeflection > 0 ? number(sls.spanOverDeflection, 0) : u"-"_s, number(uls.maxMoment.value),
             number(uls.maxMoment.x), number(uls.minMoment.value), number(uls.minMoment.x)});
         for (int j = 0; j < EnvelopeStationCount; ++j) {
             const EnvelopeStation &s = uls.stations[size_t(j)];
@@ -109,13 +130,13 @@ void DesignListing::fill(const BeamModel &beam, const DesignResults &design, con
         }
     };
     auto cantilever = [&](BeamEnd end) {
-        if (design.cantilevers[end] && design.ultimate.cantilevers[end])
+        if (design.cantilevers[end] && design.ultimate.cantilevers[end] && design.service.cantilevers[end])
             member(ResultsListing::cantileverName(end), *design.cantilevers[end], *design.ultimate.cantilevers[end],
-                   true);
+                   *design.service.cantilevers[end]);
     };
     cantilever(LeftEnd);
     for (qsizetype i = 0; i < design.spans.size(); ++i)
-        member(QString::number(i + 1), design.spans[i], design.ultimate.spans[i], false);
+        member(QString::number(i + 1), design.spans[i], design.ultimate.spans[i], design.service.spans[i]);
     cantilever(RightEnd);
 }
 

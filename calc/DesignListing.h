@@ -6,10 +6,14 @@
 // row 0 and the unit in every heading, so that every number is a cell of
 // its own:
 //   - reactions(): per support the characteristic reaction and the largest
-//     and smallest of the ultimate-limit-state envelope;
+//     and smallest of the ultimate-limit-state envelope; for a beam with a
+//     fixed end, three more columns with the moment at the wall the same
+//     way ("-" at the other supports);
 //   - maxima(): per span the largest characteristic moment and where, the
-//     largest downward deflection and where, L/f, and the largest and
-//     smallest moment of the SLU envelope and where;
+//     largest downward and the largest upward deflection of the
+//     serviceability envelope and where ("-" where there is none), L/f of
+//     the larger of the two, and the largest and smallest moment of the SLU
+//     envelope and where;
 //   - envelope(): per span its 21 stations with the SLU envelope of moment
 //     and shear; the span's number stands in column 0 of its first station.
 // Numbers are written with the locale given to fill(), without grouping.

@@ -27,14 +27,16 @@ void setHeaders(TextGrid &grid, const QStringList &headers, const QList<int> &wi
 } // namespace
 
 ResultsListing::ResultsListing()
-    : m_grids{TextGrid(7), TextGrid(2), TextGrid(2), TextGrid(2), TextGrid(8), TextGrid(6)}
+    : m_grids{TextGrid(7), TextGrid(5), TextGrid(2), TextGrid(2), TextGrid(8), TextGrid(6)}
 {
     const int wide = 1750;
     setHeaders(m_grids[0],
                {u"Campata"_s, u"Luce (m)"_s, u"Larghezza anima (cm)"_s, u"Altezza totale (cm)"_s,
                 u"Sporgenza ala (cm)"_s, u"Spessore ala (cm)"_s, u"Momento d'inerzia (m4)"_s},
                {1000, wide, wide, wide, wide, wide, wide});
-    setHeaders(m_grids[1], {u"Campata"_s, u"Carico"_s}, {1000, wide});
+    // Each category apart, so that a checker can redo the envelopes from the
+    // listing, and their sum, the load of the characteristic calculation.
+    setHeaders(m_grids[1], {u"Campata"_s, u"G1"_s, u"G2"_s, u"Q"_s, u"Totale"_s}, {1000, 900, 900, 900, 1000});
     setHeaders(m_grids[2], {u"Appoggio"_s, u"Momento"_s}, {1000, wide});
     setHeaders(m_grids[3], {u"Nodo"_s, u"Rotazione"_s}, {1000, wide});
     // The marker column is one twip wide so that it cannot be seen.
@@ -115,7 +117,7 @@ void ResultsListing::fill(const BeamModel &beam, const BeamResults &results, con
 
     m_list = hypotheses();
     describeEnds(beam, results);
-    m_warnings = results.warnings;
+    m_warnings = results.allWarnings();
     // The cantilevers the calculation made, each with its entry.
     std::array<const SpanResults *, 2> cantilevers{};
     for (BeamEnd end : {LeftEnd, RightEnd})
@@ -142,15 +144,22 @@ void ResultsListing::fill(const BeamModel &beam, const BeamResults &results, con
 
     TextGrid &loads = m_grids[1];
     loads.setRows(1);
-    loads.setText(0, 1, u"Carico ("_s + units.load + u')');
+    const QString loadUnit = u" ("_s + units.load + u')';
+    loads.setText(0, 1, u"G1"_s + loadUnit);
+    loads.setText(0, 2, u"G2"_s + loadUnit);
+    loads.setText(0, 3, u"Q"_s + loadUnit);
+    loads.setText(0, 4, u"Totale"_s + loadUnit);
+    auto uniformRow = [&](const QString &name, const auto &member) {
+        loads.appendRow(QStringList{name, number(member.load, units.smallMask), number(member.loadG2, units.smallMask),
+                                    number(member.loadQ, units.smallMask),
+                                    number(member.characteristicLoad(), units.smallMask)});
+    };
     if (cantilevers[LeftEnd])
-        loads.appendRow(QStringList{cantileverName(LeftEnd),
-                                    number(beam.cantilevers[LeftEnd].characteristicLoad(), units.smallMask)});
+        uniformRow(cantileverName(LeftEnd), beam.cantilevers[LeftEnd]);
     for (int i = 1; i <= n; ++i)
-        loads.appendRow(QStringList{QString::number(i), number(beam.span(i).characteristicLoad(), units.smallMask)});
+        uniformRow(QString::number(i), beam.span(i));
     if (cantilevers[RightEnd])
-        loads.appendRow(QStringList{cantileverName(RightEnd),
-                                    number(beam.cantilevers[RightEnd].characteristicLoad(), units.smallMask)});
+        uniformRow(cantileverName(RightEnd), beam.cantilevers[RightEnd]);
 
     TextGrid &moments = m_grids[2];
     moments.setRows(1);

@@ -3,9 +3,9 @@
 // velbo-calc.
 //
 // list1() holds the 14 lines of hypotheses and sign conventions; grid1() to
-// grid5() the geometry with the moment of inertia, the uniform loads, the
-// applied moments, the node rotations and the internal forces at six
-// stations of every span; grid6() the point and partial loads, when the beam
+// grid5() the geometry with the moment of inertia, the uniform loads (G1,
+// G2, Q and their total), the applied moments, the node rotations and the
+// internal forces at six stations of every span; grid6() the point and partial loads, when the beam
 // has any.  Row 0 of every grid is its header row and column 0 its header
 // column.  Grid5 has five rows per span: the span's title (marker "campata"
 // in column 7, coloured orange), abscissae, moments, shears and an empty

@@ -25,12 +25,14 @@ QRect placeOf(int left, int top, int width, int height) { return twips::rect(lef
 
 // Places in twips of the titles and the tables, before any warnings push
 // them down.
+// The uniform loads, a column per category, take the room of a table and a
+// half; the moments and the rotations stand to their right.
 const QRect TitlePlaces[5] = {
-    {120, 2520, 4455, 255}, {120, 4560, 2895, 255}, {3480, 4560, 2775, 255},
-    {6840, 4560, 3135, 255}, {120, 6480, 4455, 255}};
+    {120, 2520, 4455, 255}, {120, 4560, 4900, 255}, {5400, 4560, 2775, 255},
+    {8700, 4560, 3135, 255}, {120, 6480, 4455, 255}};
 const QRect TablePlaces[5] = {
-    {120, 2775, 11760, 1695}, {120, 4815, 3135, 1455}, {3525, 4845, 3135, 1440},
-    {6885, 4845, 3135, 1440}, {120, 6720, 11760, 1935}};
+    {120, 2775, 11760, 1695}, {120, 4815, 5100, 1455}, {5445, 4845, 3135, 1440},
+    {8745, 4845, 3135, 1440}, {120, 6720, 11760, 1935}};
 
 QFont windowFont(bool bold)
 {

@@ -23,10 +23,27 @@ const QString MomentHeading = u"^1000|+^1700;"_s;
 const QString MomentData = u"^1000|+>1700;"_s;
 const QString ForceData = u"<1000|+>1450|+>1450|+>1450|+>1450|+>1500|+>1500;"_s;
 
-// Left edges of the three tables that stand side by side.
+// Left edges of the three tables that stand side by side; the loads, a
+// column per category and their total, are the widest.
 constexpr int LoadsLeft = 1000;
-constexpr int MomentsLeft = 4600;
+constexpr int MomentsLeft = 5700;
 constexpr int RotationsLeft = 8400;
+constexpr int LoadsWidth = 4600;
+
+// The loads table's format: the names' column as forNames() makes it, the
+// room left shared by the four load columns.
+QString loadsFormat(const TextGrid &grid, QChar align)
+{
+    bool names = false;
+    for (int r = 1; r < grid.rows(); ++r)
+        names = names || grid.text(r, 0).size() > 4;
+    const int first = names ? 1400 : 1000;
+    const int each = (LoadsWidth - first) / 4;
+    QString format = u"^"_s + QString::number(first);
+    for (int c = 1; c < 5; ++c)
+        format += u"|+"_s + align + QString::number(each);
+    return format + u';';
+}
 
 // The point and partial loads, when the beam has them.
 const QString LoadsHeading = u"^1400|+^1400|+^1100|+^1600|+^1000|+^1000;"_s;
@@ -215,8 +232,7 @@ void writeResultsReport(PrintDocument &doc, const QString &beamTitle, const Resu
         sideTable(doc, RotationsLeft, u"ROTAZIONE DEI NODI"_s, u"Nodo|Rotazione"_s, listing.grid4(),
                   TwoColumnHeading, TwoColumnData),
         sideTable(doc, LoadsLeft, u"CARICHI UNIFORMI"_s, body(listing.grid2(), 0, listing.grid2().cols()),
-                  listing.grid2(), forNames(TwoColumnHeading, listing.grid2()),
-                  forNames(TwoColumnData, listing.grid2())),
+                  listing.grid2(), loadsFormat(listing.grid2(), u'^'), loadsFormat(listing.grid2(), u'>')),
         sideTable(doc, MomentsLeft, u"MOMENTI CONCENTRATI"_s, body(listing.grid3(), 0, listing.grid3().cols()),
                   listing.grid3(), MomentHeading, MomentData),
     });

@@ -3,7 +3,7 @@
 //
 // Laid out for an A4 sheet in twips: text from 1000 twips; the uniform
 // loads, the applied moments and the node rotations side by side at 1000,
-// 4600 and 8400 twips under one common top; the internal forces below, each
+// 5700 and 8400 twips under one common top; the internal forces below, each
 // span under its title.  Page breaks are the document's; every page gets its
 // heading from whoever listens to the document's page events.
 #pragma once

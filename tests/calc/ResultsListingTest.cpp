@@ -184,7 +184,8 @@ INSTANTIATE_TEST_SUITE_P(Grids, ListingHeaders, ::testing::Values(
     HeaderCase{1, {u"Campata"_s, u"Luce (m)"_s, u"Larghezza anima (cm)"_s, u"Altezza totale (cm)"_s,
                    u"Sporgenza ala (cm)"_s, u"Spessore ala (cm)"_s, u"Momento d'inerzia (m4)"_s},
                {1000, 1750, 1750, 1750, 1750, 1750, 1750}},
-    HeaderCase{2, {u"Campata"_s, u"Carico (kN/m)"_s}, {1000, 1750}},
+    HeaderCase{2, {u"Campata"_s, u"G1 (kN/m)"_s, u"G2 (kN/m)"_s, u"Q (kN/m)"_s, u"Totale (kN/m)"_s},
+               {1000, 900, 900, 900, 1000}},
     HeaderCase{3, {u"Appoggio"_s, u"Momento (kNm)"_s}, {1000, 1750}},
     HeaderCase{4, {u"Nodo"_s, u"Rotazione"_s}, {1000, 1750}},
     HeaderCase{5, {}, {1300, 1690, 1690, 1690, 1690, 1690, 1690, 1}}));
@@ -218,7 +219,7 @@ TEST_P(ListingCells, MasksAndUnits)
 
 INSTANTIATE_TEST_SUITE_P(Cells, ListingCells, ::testing::Values(
     CellCase{2, 1, 1, 1, u"5.13"}, CellCase{2, 1, 1, 2, u"30.0"}, CellCase{2, 1, 1, 6, u"0.003125"},
-    CellCase{1, 2, 0, 1, u"Carico (t/m)"}, CellCase{1, 2, 1, 1, u"0.50"},
+    CellCase{1, 2, 0, 1, u"G1 (t/m)"}, CellCase{1, 2, 1, 1, u"0.50"},
     CellCase{2, 2, 1, 1, u"0.5"}, CellCase{1, 3, 0, 1, u"Momento (tm)"},
     CellCase{1, 3, 1, 1, u"-12.35"}, CellCase{2, 3, 1, 1, u"-12.3"},
     CellCase{2, 3, 2, 1, u"0.0"},                 // a node without an entry
@@ -226,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(Cells, ListingCells, ::testing::Values(
     CellCase{1, 5, 2, 3, u"2.05 m"}, CellCase{1, 5, 3, 1, u"-1234567.89 tm"},
     CellCase{2, 5, 3, 1, u"-1234567.89 kNm"}, CellCase{1, 5, 4, 1, u"0.00 t"},
     CellCase{2, 5, 4, 1, u"0.00 kN"}, CellCase{2, 5, 3, 6, u"0.00 kNm"},
-    CellCase{0, 2, 0, 1, u"Carico (kN/m)"}));
+    CellCase{0, 2, 0, 1, u"G1 (kN/m)"}));
 
 TEST(ResultsListing, AZeroLengthSpanListsNumbersAndWarnings)
 {

@@ -215,8 +215,11 @@ TEST_F(WiringTest, DesignValuesReachTheResultsWindowTheReportAndTheDiagrams)
     for (int r = 1; r < design.reactions().rows(); ++r)
         total += design.reactions().text(r, 1).toDouble();
     EXPECT_NEAR(total, 18 * 10 + 16 * 4, 0.03);
-    // The listing's loads are the characteristic ones, G1 + G2 + Q.
-    EXPECT_EQ(results->listing().grid2().text(1, 1), u"18.0");
+    // The listing's loads: G1, G2 and Q apart, and their sum, the
+    // characteristic load.
+    const TextGrid &loads = results->listing().grid2();
+    EXPECT_EQ((QStringList{loads.text(1, 1), loads.text(1, 2), loads.text(1, 3), loads.text(1, 4)}),
+              (QStringList{QStringLiteral("10.0"), QStringLiteral("3.0"), QStringLiteral("5.0"), QStringLiteral("18.0")}));
     auto *table = results->findChild<QTableView *>(QStringLiteral("Grid8"));
     ASSERT_NE(table, nullptr);
     EXPECT_TRUE(table->isVisibleTo(results));

@@ -62,9 +62,9 @@ QStringList expectedLines(const QString &title, const ResultsListing &listing)
         lines << simplified(rowCells(g1, r, g1.cols()));
     lines << u"CARICHI UNIFORMI MOMENTI CONCENTRATI ROTAZIONE DEI NODI"_s;
     const TextGrid &loads = listing.grid2(), &moments = listing.grid3(), &rotations = listing.grid4();
-    lines << simplified(rowCells(loads, 0, 2) + rowCells(moments, 0, 2) + QStringList{u"Nodo"_s, u"Rotazione"_s});
+    lines << simplified(rowCells(loads, 0, 5) + rowCells(moments, 0, 2) + QStringList{u"Nodo"_s, u"Rotazione"_s});
     for (int r = 1; r < rotations.rows(); ++r)
-        lines << simplified(rowCells(loads, r, 2) + rowCells(moments, r, 2) + rowCells(rotations, r, 2));
+        lines << simplified(rowCells(loads, r, 5) + rowCells(moments, r, 2) + rowCells(rotations, r, 2));
     lines << u"CARATTERISTICHE DI SOLLECITAZIONE"_s;
     const TextGrid &forces = listing.grid5();
     for (int r = 1; r < forces.rows(); ++r) {
@@ -153,9 +153,9 @@ TEST_F(ResultsReport, SetsTheThreeSideBySideTablesAtTheirLeftEdgesOnOneLine)
     const QRectF loads = titleBox(u"CARICHI"_s, u"UNIFORMI"_s);
     const QRectF moments = titleBox(u"MOMENTI"_s, u"CONCENTRATI"_s);
     const QRectF rotations = titleBox(u"ROTAZIONE"_s, u"DEI"_s);
-    // Twips to points: 1000, 4600 and 8400 twips.
+    // Twips to points: 1000, 5700 and 8400 twips.
     EXPECT_NEAR(loads.left(), 50, 1.5);
-    EXPECT_NEAR(moments.left(), 230, 1.5);
+    EXPECT_NEAR(moments.left(), 285, 1.5);
     EXPECT_NEAR(rotations.left(), 420, 1.5);
     EXPECT_NEAR(loads.top(), rotations.top(), 0.5);
     EXPECT_NEAR(moments.top(), rotations.top(), 0.5);
@@ -300,7 +300,7 @@ TEST_F(ResultsReport, ExportsEveryValueInACellOfItsOwnAndTheTitleAsPlainText)
     rows(listing.grid1(), 0, 7);
     expected << QStringList{u"Nodo"_s, u"Rotazione"_s};
     rows(listing.grid4(), 1, 2);
-    rows(listing.grid2(), 0, 2);
+    rows(listing.grid2(), 0, 5);
     rows(listing.grid3(), 0, 2);
     const TextGrid &forces = listing.grid5();
     for (int r = 1; r < forces.rows(); ++r) {
