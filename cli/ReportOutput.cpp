@@ -108,9 +108,11 @@ private:
 
 } // namespace
 
-void writeReportFiles(const QString &title, const ResultsListing &listing, const ReportFiles &files)
+void writeReportFiles(const QString &title, const ResultsListing &listing, const DesignListing *design,
+                      const ReportFiles &files)
 {
-    writeReportFiles([&](PrintDocument &document) { composeResultsReport(document, title, listing); }, files);
+    writeReportFiles([&](PrintDocument &document) { composeResultsReport(document, title, listing, design); },
+                     files);
 }
 
 void writeReportFiles(const std::function<void(PrintDocument &)> &compose, const ReportFiles &files)

@@ -10,6 +10,7 @@
 
 namespace velbo {
 
+class DesignListing;
 class PrintDocument;
 class ResultsListing;
 
@@ -23,15 +24,17 @@ struct ReportFiles
     bool any() const { return !html.isEmpty() || !pdf.isEmpty(); }
 };
 
-// Composes the report of `listing` under `title` and writes the files asked
-// for, the HTML put in place first.  Each regular file is either wholly
+// Composes the report of `listing` under `title`, with the design values of
+// `design` when given (the report the preview shows), and writes the files
+// asked for, the HTML put in place first.  Each regular file is either wholly
 // written or left as it was; a FIFO or a device is written in place, never
 // replaced.  Throws Error naming a file that cannot be written and why:
 // before writing either when the obstacle can be seen beforehand (both
 // naming one file, a folder, a missing folder, no permission), otherwise
 // when its write fails, the HTML staying when only the PDF failed.  Needs a
 // QGuiApplication (fonts).
-void writeReportFiles(const QString &title, const ResultsListing &listing, const ReportFiles &files);
+void writeReportFiles(const QString &title, const ResultsListing &listing, const DesignListing *design,
+                      const ReportFiles &files);
 // The same for any document: `compose` builds it (with page numbers).
 void writeReportFiles(const std::function<void(PrintDocument &)> &compose, const ReportFiles &files);
 

@@ -13,9 +13,11 @@
 #include "app/Version.h"
 #include "calc/BeamJson.h"
 #include "calc/Design.h"
+#include "calc/DesignListing.h"
 #include "calc/ResultsJson.h"
 #include "calc/ResultsListing.h"
 #include "calc/Solver.h"
+#include "cli/BeamSite.h"
 #include "cli/ReportOutput.h"
 #include "cli/StoredBeam.h"
 #include "report/PrintDocument.h"
@@ -66,7 +68,10 @@ anche il rapporto di stampa dei risultati in HTML e in PDF.
   --json      stampa i risultati in JSON invece del tabulato
   --html RAPPORTO
               scrive in RAPPORTO il rapporto dei risultati in HTML, come lo
-              esporta l'anteprima (Doc.htm): ogni valore in una cella propria
+              esporta l'anteprima (Doc.htm): ogni valore in una cella propria;
+              è il rapporto dell'anteprima, con l'intestazione (cantiere,
+              data, unità, modulo, coefficienti), i tabulati, le reazioni
+              vincolari, i massimi in campata e l'inviluppo SLU
   --pdf RAPPORTO
               scrive in RAPPORTO il rapporto dei risultati in PDF, su fogli A4
               con "Pagina n di N" in alto a destra di ogni pagina, come lo
@@ -138,6 +143,8 @@ Con --json:
                    "right": {...}},
    "envelope": {
      "uls": {"reactionsMax": [...], "reactionsMin": [...],
+             "reactionMomentsMax": {"left": M, "right": M},
+             "reactionMomentsMin": {...},
              "spans": [{"stations": [{"x": x, "momentMax": M,
                                       "momentMin": M, "shearMax": V,
                                       "shearMin": V}, ...],
@@ -145,13 +152,21 @@ Con --json:
                         "minMoment": {"x": x, "moment": M}}, ...],
              "cantilevers": {"left": {...}, "right": {...}}},
      "sls": {"reactionsMax": [...], "reactionsMin": [...],
+             "reactionMomentsMax": {...}, "reactionMomentsMin": {...},
              "spans": [{"stations": [...],
-                        "maxDeflection": {"x": x, "deflection": f}}, ...],
+                        "maxDeflection": {"x": x, "deflection": f},
+                        "minDeflection": {"x": x, "deflection": f},
+                        "spanOverDeflection": L/f}, ...],
              "cantilevers": {...}}},
    "warnings": ["...", ...]}
 ogni numero nella forma più breve che si rilegge esatta.
   reactions    le reazioni degli appoggi del calcolo caratteristico,
                positive verso l'alto
+  reactionMoments
+               il momento d'incastro di ogni estremo incastrato ("left",
+               "right"; solo quelli incastrati, la chiave manca se non ce
+               ne sono): il momento flettente della trave all'incastro,
+               negativo se tende le fibre superiori
   maxMoment    il momento massimo della campata e la sua ascissa x (in m
                dall'inizio della campata), esatti, non a una sezione
   maxDeflection
@@ -171,11 +186,20 @@ ogni numero nella forma più breve che si rilegge esatta.
                sugli appoggi il taglio è quello della campata stessa
     reactionsMax, reactionsMin
                le reazioni massime e minime di ogni appoggio
+    reactionMomentsMax, reactionMomentsMin
+               i momenti d'incastro massimi e minimi degli estremi incastrati
     maxMoment, minMoment
                il momento massimo e minimo dell'inviluppo su tutta la
                campata, con la sua ascissa
-    maxDeflection
-               l'abbassamento massimo dell'inviluppo su tutta la campata
+    maxDeflection, minDeflection
+               l'abbassamento massimo (positivo) e il sollevamento massimo
+               (negativo) dell'inviluppo su tutta la campata, ciascuno con la
+               sua ascissa; {"x": 0, "deflection": 0} se la campata non va
+               mai in quel verso (meno di un miliardesimo della freccia
+               massima della trave è arrotondamento, e vale 0)
+    spanOverDeflection
+               L/f, con f il maggiore in valore assoluto dei due; 0 se
+               entrambi sono 0
   cantilevers  gli sbalzi, solo quelli presenti, con le chiavi di una
                campata; x va da sinistra come nelle campate (lo sbalzo
                sinistro dalla punta all'appoggio); il loro maxMoment è il
@@ -389,7 +413,7 @@ int runSite(const Options &options)
             const QByteArray one = resultsToJson(results, design(beam, results));
             out += (i ? ", {" : "{") + QByteArray("\"id\": ") + QByteArray::number(site.beams[i].id) +
                    ", \"title\": " + jsonText(beam.title) + (one.size() > 2 ? ", " : "") + one.mid(1);
-            for (const QString &w : results.warnings)
+            for (const QString &w : results.allWarnings())
                 warnings << beam.title + u": "_s + w;
         }
         out += "]}\n";
@@ -399,7 +423,7 @@ int runSite(const Options &options)
             ResultsListing listing;
             listing.fill(b.model, results, QLocale());
             out += (u"TRAVE %1: %2\n"_s.arg(b.id).arg(b.model.title)).toUtf8() + listing.plainText().toUtf8() + '\n';
-            for (const QString &w : results.warnings)
+            for (const QString &w : results.allWarnings())
                 warnings << b.model.title + u": "_s + w;
         }
     }
@@ -425,9 +449,12 @@ int run(const Options &options)
 
     BeamModel beam;
     QStringList storedWarnings;
+    QString site; // the stored beam's site, named in the report's header
     if (options.storedBeam) {
         const QString dataFile = options.dataFile.isEmpty() ? paths::dataFile() : options.dataFile;
         beam = readStoredBeam(dataFile, beamKey(options.beam), QLocale(), &storedWarnings);
+        if (options.report.any())
+            site = siteOfStoredBeam(dataFile, beamKey(options.beam));
     } else {
         try {
             beam = beamFromJson(readInput(options.file));
@@ -439,14 +466,19 @@ int run(const Options &options)
 
     BeamResults results = solve(beam);
     results.warnings = storedWarnings + results.warnings;
+    const DesignResults values = design(beam, results);
     ResultsListing listing;
     if (!options.json || options.report.any())
         listing.fill(beam, results, QLocale());
-    if (options.report.any())
-        writeReportFiles(beam.title, listing, options.report);
+    if (options.report.any()) {
+        // The report the preview shows: the design values after the listing.
+        DesignListing designListing;
+        designListing.fill(beam, values, site, QDate::currentDate(), QLocale());
+        writeReportFiles(beam.title, listing, &designListing, options.report);
+    }
     if (options.json) {
         // A piece at a time: a long beam's text runs to megabytes.
-        writeResultsJson(results, design(beam, results), [](QByteArrayView piece) {
+        writeResultsJson(results, values, [](QByteArrayView piece) {
             std::fwrite(piece.data(), 1, size_t(piece.size()), stdout);
         });
         std::fflush(stdout);
@@ -463,7 +495,7 @@ int run(const Options &options)
         });
         writeTo(stdout, piece);
     }
-    for (const QString &warning : results.warnings)
+    for (const QString &warning : results.allWarnings())
         complain(u"attenzione: "_s + warning);
     return 0;
 }

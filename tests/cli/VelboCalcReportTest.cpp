@@ -2,13 +2,18 @@
 // with pdftotext and Python's html.parser; files that cannot be written.
 #include "CalcProcess.h"
 #include "ReportFiles.h"
+#include "support/QtPrinters.h"
 
 #include "calc/BeamJson.h"
+#include "calc/Design.h"
+#include "calc/DesignListing.h"
 #include "calc/ResultsListing.h"
 #include "calc/Solver.h"
 #include "report/PageNumbers.h"
 #include "report/PrintDocument.h"
 #include "report/ResultsReport.h"
+#include "store/Database.h"
+#include "store/SqliteUtil.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,9 +46,27 @@ ResultsListing listingOf(const QByteArray &json, const QLocale &locale)
     return listing;
 }
 
+// The design values of a beam given as JSON, as velbo-calc heads them: no
+// site, today's date.
+DesignListing designOf(const QByteArray &json, const QLocale &locale, const QString &site = {})
+{
+    const BeamModel beam = beamFromJson(json);
+    DesignListing listing;
+    listing.fill(beam, design(beam, solve(beam)), site, QDate::currentDate(), locale);
+    return listing;
+}
+
+// The report the preview composes of a beam given as JSON.
+bool composePreviewsReport(PrintDocument &preview, const QString &title, const QByteArray &json,
+                           const QLocale &locale, const QString &site = {})
+{
+    const DesignListing design = designOf(json, locale, site);
+    return composeResultsReport(preview, title, listingOf(json, locale), &design);
+}
+
 // The rows of the report's tables, in the order the report shows them, each
-// cell as the listing holds it.
-QList<QStringList> tableRows(const ResultsListing &listing)
+// cell as the listing holds it; the design tables after them.
+QList<QStringList> tableRows(const ResultsListing &listing, const DesignListing *design = nullptr)
 {
     QList<QStringList> rows;
     auto add = [&](const TextGrid &grid, int row, int cols) {
@@ -66,6 +89,24 @@ QList<QStringList> tableRows(const ResultsListing &listing)
         const QString marker = forces.text(r, ResultsListing::MarkerColumn).trimmed();
         if (marker != ResultsListing::SpanTitleMarker && marker != ResultsListing::SeparatorMarker)
             add(forces, r, ResultsListing::MarkerColumn);
+    }
+    for (int g = 1; design && g <= 3; ++g)
+        addAll(design->grid(g), 0);
+    return rows;
+}
+
+// The rows with a design table's heading row kept only where it first
+// stands: the report repeats it on every page the table goes on to.
+QList<QStringList> withoutRepeatedHeadings(QList<QStringList> rows, const DesignListing &design)
+{
+    for (int g = 1; g <= 3; ++g) {
+        QStringList heading;
+        for (int c = 0; c < design.grid(g).cols(); ++c)
+            heading << design.grid(g).text(0, c);
+        const qsizetype first = rows.indexOf(heading);
+        for (qsizetype r = rows.size() - 1; r > first && first >= 0; --r)
+            if (rows[r] == heading)
+                rows.removeAt(r);
     }
     return rows;
 }
@@ -142,25 +183,33 @@ TEST_P(ReportOfJsonBeam, IsThePreviewsReportInBothFilesAndTheOutputStays)
     EXPECT_EQ(run.err, QByteArray());
     EXPECT_EQ(run.out, velboCalc(mode + QStringList{data("three_spans.json")}, {}, locale).out);
 
-    const ResultsListing listing = listingOf(fileBytes(data("three_spans.json")), c.qlocale);
+    const QByteArray json = fileBytes(data("three_spans.json"));
+    const ResultsListing listing = listingOf(json, c.qlocale);
+    const DesignListing design = designOf(json, c.qlocale);
     // The export the preview writes for the same beam, byte for byte.
     {
         PrintDocument preview;
         installPageNumbers(preview);
         preview.setExportFile(dir.filePath(u"Doc.htm"_s));
-        ASSERT_TRUE(composeResultsReport(preview, u"Trave di prova"_s, listing));
+        ASSERT_TRUE(composePreviewsReport(preview, u"Trave di prova"_s, json, c.qlocale));
         EXPECT_EQ(fileBytes(html), fileBytes(preview.exportFile()));
     }
     const QJsonObject structure = htmlStructure(html);
     EXPECT_EQ(structure.value(u"charset"_s).toString(), u"utf-8");
     EXPECT_EQ(firstParagraph(structure), u"Trave di prova");
-    EXPECT_EQ(htmlTableRows(structure), tableRows(listing));
+    EXPECT_EQ(withoutRepeatedHeadings(htmlTableRows(structure), design), tableRows(listing, &design));
 
+    // Every section of the preview's report, the pages numbered of their total.
     const QStringList pages = pdfPages(pdf);
-    ASSERT_EQ(pages.size(), 1);
-    for (const QString &text : {u"Trave di prova"_s, u"RISULTATI DI CALCOLO"_s, u"Pagina 1"_s,
-                                u"DATI GEOMETRICI ED ELASTICI"_s, u"CARATTERISTICHE DI SOLLECITAZIONE"_s})
-        EXPECT_TRUE(pages[0].contains(text)) << text.toStdString();
+    ASSERT_GE(pages.size(), 1);
+    const QString all = pages.join(u'\n');
+    for (const QString &text : {u"Trave di prova"_s, u"RISULTATI DI CALCOLO"_s, u"Sistema di misura"_s,
+                                u"Coefficienti parziali SLU"_s, u"DATI GEOMETRICI ED ELASTICI"_s,
+                                u"CARICHI UNIFORMI"_s, u"CARATTERISTICHE DI SOLLECITAZIONE"_s,
+                                u"REAZIONI VINCOLARI"_s, u"MASSIMI IN CAMPATA"_s, u"INVILUPPO SLU"_s})
+        EXPECT_TRUE(all.contains(text)) << text.toStdString();
+    for (qsizetype p = 0; p < pages.size(); ++p)
+        EXPECT_TRUE(pages[p].contains(u"Pagina %1 di %2"_s.arg(p + 1).arg(pages.size()))) << "page " << p + 1;
     const QList<QStringList> rows = tableRows(listing);
     const int geometryRows = listing.grid1().rows() - 1;
     const int forceRows = 3 * (listing.grid2().rows() - 1);
@@ -168,9 +217,16 @@ TEST_P(ReportOfJsonBeam, IsThePreviewsReportInBothFilesAndTheOutputStays)
     // The geometry rows and the internal-force rows each on a line of their
     // own (the three narrow tables share their lines).
     for (int r = 1; r <= geometryRows; ++r)
-        EXPECT_TRUE(rowPattern(rows[r]).match(pages[0]).hasMatch()) << rows[r].join(u' ').toStdString();
+        EXPECT_TRUE(rowPattern(rows[r]).match(all).hasMatch()) << rows[r].join(u' ').toStdString();
     for (qsizetype r = rows.size() - forceRows; r < rows.size(); ++r)
-        EXPECT_TRUE(rowPattern(rows[r]).match(pages[0]).hasMatch()) << rows[r].join(u' ').toStdString();
+        EXPECT_TRUE(rowPattern(rows[r]).match(all).hasMatch()) << rows[r].join(u' ').toStdString();
+    // Each reaction on a line of its own too.
+    for (int r = 1; r < design.reactions().rows(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < design.reactions().cols(); ++c)
+            cells << design.reactions().text(r, c);
+        EXPECT_TRUE(rowPattern(cells).match(all).hasMatch()) << cells.join(u' ').toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Outputs, ReportOfJsonBeam, ::testing::Values(
@@ -184,6 +240,11 @@ TEST(VelboCalcReport, AStoredBeamsTitleIsEscapedInTheExportAndPrintedAsTyped)
     const QString title = u"<b>Trave & \"A\"</b>"_s;
     const QString dataFile = dir.filePath(u"Dati.db"_s);
     const QString beamId = storeThreeSpanBeam(dataFile, title);
+    {
+        // The beam's site, whose name heads the report.
+        const auto db = Database::open(dataFile);
+        sqlite::exec(db->handle(), u"INSERT INTO Cantiere (ID, Descrizione) VALUES (1, 'Via Roma')"_s);
+    }
     const QString html = dir.filePath(u"rapporto.htm"_s), pdf = dir.filePath(u"rapporto.pdf"_s);
     // A quick report tells no progress even when asked.
     const Outcome run = velboCalc({u"--progress"_s, u"--db"_s, dataFile, u"--beam"_s, beamId, u"--pdf"_s, pdf,
@@ -195,10 +256,14 @@ TEST(VelboCalcReport, AStoredBeamsTitleIsEscapedInTheExportAndPrintedAsTyped)
     const QJsonObject structure = htmlStructure(html);
     EXPECT_EQ(firstParagraph(structure), title);
     EXPECT_FALSE(structure.value(u"tags"_s).toArray().contains(u"b"_s));
-    EXPECT_EQ(htmlTableRows(structure), tableRows(listingOf(fileBytes(data("three_spans.json")), QLocale::c())));
+    const QByteArray json = fileBytes(data("three_spans.json"));
+    const DesignListing design = designOf(json, QLocale::c(), u"Via Roma"_s);
+    EXPECT_EQ(withoutRepeatedHeadings(htmlTableRows(structure), design),
+              tableRows(listingOf(json, QLocale::c()), &design));
     const QStringList pages = pdfPages(pdf);
-    ASSERT_EQ(pages.size(), 1);
+    ASSERT_GE(pages.size(), 1);
     EXPECT_TRUE(pages[0].contains(title)) << pages[0].toStdString();
+    EXPECT_TRUE(pages[0].contains(u"Cantiere: Via Roma"_s)) << pages[0].toStdString();
 }
 
 TEST(VelboCalcReport, EveryPageOfALongReportIsNumberedInThePdfOnly)
@@ -220,7 +285,8 @@ TEST(VelboCalcReport, EveryPageOfALongReportIsNumberedInThePdfOnly)
             numbers << m.captured(1);
         EXPECT_EQ(numbers, QStringList{QString::number(p + 1)}) << "page " << p + 1;
     }
-    EXPECT_TRUE(pages.last().contains(u"CAMPATA 60"_s));
+    EXPECT_TRUE(pages.join(u'\n').contains(u"CAMPATA 60"_s));
+    EXPECT_TRUE(rowPattern({u"60"_s, u"0.00"_s}).match(pages.last()).hasMatch()) << pages.last().toStdString();
     EXPECT_FALSE(fileBytes(html).contains("Pagina"));
     EXPECT_TRUE(fileBytes(html).contains("CAMPATA 60"));
 }
@@ -250,7 +316,9 @@ TEST(VelboCalcReport, ALongReportIsWrittenAsItIsComposedTellingItsProgress)
     ASSERT_GE(pages.size(), 100);
     EXPECT_TRUE(pages.first().contains(u"Trave lunga"_s));
     EXPECT_TRUE(pages.first().contains(u"RISULTATI DI CALCOLO"_s));
-    EXPECT_TRUE(pages.last().contains(u"CAMPATA 2000"_s));
+    EXPECT_TRUE(pages.join(u'\n').contains(u"CAMPATA 2000"_s));
+    // The design tables end the report: the envelope of the last span.
+    EXPECT_TRUE(rowPattern({u"2000"_s, u"0.00"_s}).match(pages.last()).hasMatch()) << pages.last().toStdString();
     for (qsizetype p = 0; p < pages.size(); ++p)
         EXPECT_TRUE(pages[p].contains(u"Pagina %1 di %2"_s.arg(p + 1).arg(pages.size()))) << "page " << p + 1;
     {
@@ -259,7 +327,7 @@ TEST(VelboCalcReport, ALongReportIsWrittenAsItIsComposedTellingItsProgress)
         PrintDocument preview;
         installPageNumbers(preview);
         preview.setExportFile(dir.filePath(u"Doc.htm"_s));
-        ASSERT_TRUE(composeResultsReport(preview, u"Trave lunga"_s, listingOf(beamOfSpans(2000), QLocale::c())));
+        ASSERT_TRUE(composePreviewsReport(preview, u"Trave lunga"_s, beamOfSpans(2000), QLocale::c()));
         EXPECT_TRUE(fileBytes(html) == fileBytes(preview.exportFile()));
     }
 
