@@ -465,7 +465,10 @@ int run(const Options &options)
     }
 
     BeamResults results = solve(beam);
-    results.warnings = storedWarnings + results.warnings;
+    // What reading the stored records found (supports that do not pair, a
+    // load on no span) stops nothing: the beam is calculated as stored, its
+    // envelopes included, as the program calculates it.
+    results.notices = storedWarnings + results.notices;
     const DesignResults values = design(beam, results);
     ResultsListing listing;
     if (!options.json || options.report.any())

@@ -21,7 +21,7 @@ void fault(const QString &what)
 void calculate(const BeamModel &beam, const QStringList &readerWarnings)
 {
     BeamResults results = solve(beam);
-    results.warnings = readerWarnings + results.warnings;
+    results.notices = readerWarnings + results.notices; // as velbo-calc takes them
 
     ResultsListing listing;
     listing.fill(beam, results, QLocale());

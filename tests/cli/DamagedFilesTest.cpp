@@ -213,12 +213,13 @@ TEST_P(DamagedFile, IsCalculatedAsTheSoundFileOrRefusedAndNoByteChanges)
     if (c.exitCode == 0) {
         const BeamModel model = SoundFile::get().model(c.beam);
         BeamResults expected = solve(model);
+        // What the reading found is said, and the beam designed all the same.
         if (!c.warning.isEmpty())
-            expected.warnings.prepend(c.warning);
+            expected.notices.prepend(c.warning);
         const QByteArray json = resultsToJson(expected, design(model, expected));
         EXPECT_TRUE(run.out == json) << "got " << head(run.out) << "\nexpected " << head(json);
         QByteArray warnings;
-        for (const QString &w : expected.warnings)
+        for (const QString &w : expected.allWarnings())
             warnings += "velbo-calc: attenzione: " + w.toUtf8() + '\n';
         EXPECT_EQ(QString::fromUtf8(run.err).toStdString(), QString::fromUtf8(warnings).toStdString());
     } else {

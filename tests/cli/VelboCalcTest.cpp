@@ -317,6 +317,10 @@ TEST_F(StoredBeam, ALoadOnNoSpanOfTheBeamIsLeftOutWithAWarning)
     EXPECT_EQ(QString::fromUtf8(stored.err),
               u"velbo-calc: attenzione: Un carico registrato (P G1 12 della campata 4) non sta su nessuna campata "
               u"della trave ed è escluso dal calcolo: \"Ripara database\" lo elimina\n"_s);
+    // The rest of the beam is designed as the editor designs it.
+    const Outcome json = velboCalc({u"--json"_s, u"--db"_s, path, u"--beam"_s, beamId});
+    EXPECT_TRUE(json.out.contains("\"warnings\": [\"Un carico registrato")) << json.out.constData();
+    EXPECT_FALSE(json.out.contains("\"reactionsMax\": [0, 0, 0, 0]")) << json.out.constData();
 }
 
 TEST_F(StoredBeam, WithoutDbTheProgramsDataFileIsRead)
