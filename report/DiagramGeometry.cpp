@@ -1,14 +1,17 @@
 #include "report/DiagramGeometry.h"
 
+#include "app/Numbers.h"
 #include "calc/Solver.h"
 #include "calc/SpanForces.h"
+#include "calc/UnitLabels.h"
+#include "report/BeamMembers.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include <QFont>
-
 namespace velbo {
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -18,7 +21,7 @@ constexpr double FitMargin = 1.05;
 // The picture shows ±0.75·R: the height is 1.5·R.
 constexpr double Shown = 1.5;
 // The share of the picture's height that a mark's label takes under the
-// mark's end: an 11-pixel text in a picture 226 pixels high, and a little
+// mark's end: a 10-pixel text in a picture 226 pixels high, and a little
 // room below it.
 constexpr double LabelRoom = 0.08;
 
@@ -31,30 +34,6 @@ inline void put(double &target, double value)
 }
 
 enum class Kind { Moment, Shear, Deflection };
-
-// A span or a cantilever, in the order they stand along the beam.
-struct Member
-{
-    SpanEntry span;                  // its length, uniform load and point and partial loads
-    const SpanResults *results = nullptr;
-    int end = -1;                    // BeamEnd for a cantilever, -1 for a span
-    int index = 0;                   // the span's index
-};
-
-QList<Member> membersOf(const BeamModel &beam, const BeamResults &results)
-{
-    QList<Member> members;
-    const int n = int(results.spans.size());
-    if (n == 0)
-        return members;
-    if (results.cantilevers[LeftEnd])
-        members.append({beam.cantilevers[LeftEnd].asSpan(), &*results.cantilevers[LeftEnd], LeftEnd, 0});
-    for (int i = 0; i < n; ++i)
-        members.append({beam.span(i + 1), &results.spans[i], -1, i});
-    if (results.cantilevers[RightEnd])
-        members.append({beam.cantilevers[RightEnd].asSpan(), &*results.cantilevers[RightEnd], RightEnd, 0});
-    return members;
-}
 
 // The abscissae a member's curve is drawn through: 21 stations and every
 // place where a load begins or ends, so that the kinks are drawn as kinks.
@@ -92,10 +71,10 @@ BeamDiagram diagram(const BeamModel &beam, const BeamResults &results, Kind kind
     BeamDiagram d;
     d.warnings = results.warnings;
     const int n = int(results.spans.size());
-    const QList<Member> members = membersOf(beam, results);
+    const QList<BeamMember> members = membersOf(beam, results);
 
     double peak = 0;
-    for (const Member &m : members) {
+    for (const BeamMember &m : members) {
         const SpanEntry &s = m.span;
         const SpanResults &r = *m.results;
         put(d.totalLength, d.totalLength + s.length);
@@ -123,8 +102,8 @@ BeamDiagram diagram(const BeamModel &beam, const BeamResults &results, Kind kind
     if (n > 0) {
         d.curve.reserve(kind == Kind::Shear ? 2 * members.size() + 2 : 22 * members.size() + 2);
         d.curve.append(QPointF(1, 0));
-        double x = 1;
-        for (const Member &m : members) {
+        for (const BeamMember &m : members) {
+            const double x = m.start;
             const SpanEntry &s = m.span;
             const SpanResults &r = *m.results;
             if (kind == Kind::Deflection) {
@@ -146,6 +125,8 @@ BeamDiagram diagram(const BeamModel &beam, const BeamResults &results, Kind kind
                 if (f) {
                     d.marks.append(QLineF(x + f->x, 0, x + f->x, -f->value));
                     d.markTexts.append(QStringLiteral("f = %1 mm").arg(locale.toString(f->value, 'f', 2)));
+                    d.labels.append(DiagramLabel{d.marks.last().p2(), {d.markTexts.last()}, LabelLayout::Side::Either,
+                                                 false});
                 }
             } else if (kind == Kind::Moment) {
                 for (double at : placesOf(s))
@@ -180,7 +161,6 @@ BeamDiagram diagram(const BeamModel &beam, const BeamResults &results, Kind kind
                     }
                 }
             }
-            put(x, x + s.length);
         }
         d.curve.append(QPointF(1 + d.totalLength, 0));
         d.axis = QLineF(1, 0, 1 + d.totalLength, 0);
@@ -200,6 +180,18 @@ BeamDiagram diagram(const BeamModel &beam, const BeamResults &results, Kind kind
         d.pictureRange = 1;
     const double R = d.pictureRange;
     d.scale = UserScale{0, Shown * R / 2, d.totalLength + 2, -Shown * R};
+
+    if (kind == Kind::Moment)
+        d.labels = momentLabels(members, locale);
+    else if (kind == Kind::Shear)
+        d.labels = shearLabels(members, locale);
+    // A flat line needs no scale.
+    if (extent > 0) {
+        const UnitLabels units = unitLabels(beam.unitSystem);
+        d.scaleStep = scaleStep(R);
+        d.scaleText = formatNumber(d.scaleStep, locale) + u' '
+                      + (kind == Kind::Moment ? units.moment : kind == Kind::Shear ? units.force : u"mm"_s);
+    }
 
     if (n > 0) {
         const double halfWidth = d.totalLength / 50;
@@ -223,24 +215,26 @@ BeamDiagram diagram(const BeamModel &beam, const BeamResults &results, Kind kind
 
 } // namespace
 
-BeamDiagram momentDiagram(const BeamModel &beam, const BeamResults &results)
+BeamDiagram momentDiagram(const BeamModel &beam, const BeamResults &results, const QLocale &locale)
 {
-    return diagram(beam, results, Kind::Moment);
+    return diagram(beam, results, Kind::Moment, nullptr, locale);
 }
 
-BeamDiagram shearDiagram(const BeamModel &beam, const BeamResults &results)
+BeamDiagram shearDiagram(const BeamModel &beam, const BeamResults &results, const QLocale &locale)
 {
-    return diagram(beam, results, Kind::Shear);
+    return diagram(beam, results, Kind::Shear, nullptr, locale);
 }
 
-BeamDiagram momentDiagram(const BeamModel &beam, const BeamResults &results, const DesignResults &design)
+BeamDiagram momentDiagram(const BeamModel &beam, const BeamResults &results, const DesignResults &design,
+                          const QLocale &locale)
 {
-    return diagram(beam, results, Kind::Moment, &design);
+    return diagram(beam, results, Kind::Moment, &design, locale);
 }
 
-BeamDiagram shearDiagram(const BeamModel &beam, const BeamResults &results, const DesignResults &design)
+BeamDiagram shearDiagram(const BeamModel &beam, const BeamResults &results, const DesignResults &design,
+                         const QLocale &locale)
 {
-    return diagram(beam, results, Kind::Shear, &design);
+    return diagram(beam, results, Kind::Shear, &design, locale);
 }
 
 BeamDiagram deflectionDiagram(const BeamModel &beam, const BeamResults &results, const DesignResults &design,
@@ -249,9 +243,15 @@ BeamDiagram deflectionDiagram(const BeamModel &beam, const BeamResults &results,
     return diagram(beam, results, Kind::Deflection, &design, locale);
 }
 
-BeamDiagram momentDiagram(const BeamModel &beam) { return momentDiagram(beam, solve(beam)); }
+BeamDiagram momentDiagram(const BeamModel &beam, const QLocale &locale)
+{
+    return momentDiagram(beam, solve(beam), locale);
+}
 
-BeamDiagram shearDiagram(const BeamModel &beam) { return shearDiagram(beam, solve(beam)); }
+BeamDiagram shearDiagram(const BeamModel &beam, const QLocale &locale)
+{
+    return shearDiagram(beam, solve(beam), locale);
+}
 
 void drawDiagram(UserPicture &picture, const BeamDiagram &diagram, const QColor &axisColour)
 {
@@ -270,27 +270,8 @@ void drawDiagram(UserPicture &picture, const BeamDiagram &diagram, const QColor 
         picture.moveTo(envelope->front());
         picture.lineTo(envelope->mid(1));
     }
-    QFont small(QStringLiteral("DejaVu Sans"));
-    small.setPixelSize(11);
-    for (qsizetype k = 0; k < diagram.marks.size(); ++k) {
-        const QLineF &mark = diagram.marks[k];
+    for (const QLineF &mark : diagram.marks)
         picture.line(mark.p1(), mark.p2());
-        // A label that would run past the right edge ends at its mark instead.
-        const QString text = diagram.markTexts.value(k);
-        const double width = picture.textSize(text, small).width();
-        const double right = diagram.scale.left + diagram.scale.width;
-        const double x = mark.x2() + width > right ? mark.x2() - width : mark.x2();
-        picture.drawText(QPointF(x, mark.y2()), text, small);
-    }
-    if (!diagram.envelopeMax.isEmpty()) {
-        // The legend, top left: which colour is which.
-        const double top = diagram.scale.top;
-        const double line = picture.textSize(QStringLiteral("M"), small).height();
-        picture.setPenColor(DiagramCurveColor);
-        picture.drawText(QPointF(0.1, top), QStringLiteral("— caratteristica"), small);
-        picture.setPenColor(DiagramEnvelopeColor);
-        picture.drawText(QPointF(0.1, top - line), QStringLiteral("— inviluppo SLU (max, min)"), small);
-    }
     picture.setPenColor(axisColour);
     if (!diagram.axis.isNull())
         picture.line(diagram.axis.p1(), diagram.axis.p2());
@@ -298,6 +279,7 @@ void drawDiagram(UserPicture &picture, const BeamDiagram &diagram, const QColor 
         picture.moveTo(support.front());
         picture.lineTo(support.mid(1));
     }
+    drawLabels(picture, diagram, axisColour);
 }
 
 } // namespace velbo

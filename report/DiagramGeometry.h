@@ -24,11 +24,17 @@
 // Every value is a finite number: a value that could not be computed (a
 // division by zero, an overflow) stays 0, as the step that failed left it,
 // and the diagram carries the calculation's warnings naming the spans.
+//
+// The diagram carries its numbers as labels tied to points of the curve
+// (report/DiagramLabels.h), and the step of a value scale; drawing it lays
+// them out at the picture's own size in pixels, so that they stay apart at
+// any size it is drawn at.
 #pragma once
 
 #include "calc/BeamModel.h"
 #include "calc/BeamResults.h"
 #include "calc/DesignResults.h"
+#include "report/DiagramLabels.h"
 #include "report/UserPicture.h"
 
 #include <QColor>
@@ -66,19 +72,30 @@ struct BeamDiagram
     // a mark from the axis to the curve, and its text ("f = 4,25 mm").
     QList<QLineF> marks;
     QStringList markTexts;
+    // The values written on the picture, the most important first (the
+    // marks' texts among them).
+    QList<DiagramLabel> labels;
+    // The value scale: a round step of the drawn quantity (scaleStep() of
+    // the picture's range) and its text with the unit ("20 kNm"); 0 and
+    // empty when the curve lies flat on the axis.
+    double scaleStep = 0;
+    QString scaleText;
 };
 
-// The diagrams of `beam`, solving it.  Never throws.
-BeamDiagram momentDiagram(const BeamModel &beam);
-BeamDiagram shearDiagram(const BeamModel &beam);
+// The diagrams of `beam`, solving it, their numbers written in `locale`.
+// Never throws.
+BeamDiagram momentDiagram(const BeamModel &beam, const QLocale &locale = QLocale());
+BeamDiagram shearDiagram(const BeamModel &beam, const QLocale &locale = QLocale());
 // The same from results already computed for this beam.
-BeamDiagram momentDiagram(const BeamModel &beam, const BeamResults &results);
-BeamDiagram shearDiagram(const BeamModel &beam, const BeamResults &results);
+BeamDiagram momentDiagram(const BeamModel &beam, const BeamResults &results, const QLocale &locale = QLocale());
+BeamDiagram shearDiagram(const BeamModel &beam, const BeamResults &results, const QLocale &locale = QLocale());
 
 // With the SLU envelope of `design` as well (when it was computed); the
 // range takes in the envelope so that it fits too.
-BeamDiagram momentDiagram(const BeamModel &beam, const BeamResults &results, const DesignResults &design);
-BeamDiagram shearDiagram(const BeamModel &beam, const BeamResults &results, const DesignResults &design);
+BeamDiagram momentDiagram(const BeamModel &beam, const BeamResults &results, const DesignResults &design,
+                          const QLocale &locale = QLocale());
+BeamDiagram shearDiagram(const BeamModel &beam, const BeamResults &results, const DesignResults &design,
+                         const QLocale &locale = QLocale());
 // The deflected shape of the characteristic calculation, in mm, downward
 // deflections drawn downwards, at 21 points of every span, with each span's
 // largest downward deflection marked; texts use `locale`.
@@ -90,9 +107,10 @@ inline const QColor DiagramCurveColor{255, 0, 0};
 inline const QColor DiagramEnvelopeColor{0, 0, 255};
 
 // Replaces what the picture shows with the diagram: the picture is cleared,
-// takes the diagram's scale, and gets the curve in red and then the axis and
-// the support symbols over it in `axisColour`, pens 1 pixel wide.  The pen is
-// left in `axisColour`.
+// takes the diagram's scale, and gets the curve in red, the envelope in blue,
+// then the axis and the support symbols over it in `axisColour`, pens 1
+// pixel wide, and last the labels, the legend and the value scale
+// (drawLabels()).  The pen is left in `axisColour`.
 void drawDiagram(UserPicture &picture, const BeamDiagram &diagram, const QColor &axisColour);
 
 } // namespace velbo

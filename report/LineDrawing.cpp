@@ -4,6 +4,8 @@
 #include <QPen>
 #include <QRectF>
 
+#include <algorithm>
+
 namespace velbo {
 
 LineDrawing::LineDrawing(QSize size, const QColor &background, double pixelRatio)
@@ -69,7 +71,13 @@ void LineDrawing::paint(QPainter &painter, const QRectF &target) const
         return;
     painter.save();
     painter.translate(target.topLeft());
-    painter.scale(target.width() / m_size.width(), target.height() / m_size.height());
+    const double sx = target.width() / m_size.width(), sy = target.height() / m_size.height();
+    painter.scale(sx, sy);
+    // Texts keep their shape where the drawing is stretched more one way
+    // than the other: each is scaled alike both ways, by the lesser
+    // stretch, from its baseline's left end, so that it stays inside the
+    // box it filled in the drawing and labels laid out apart stay apart.
+    const double shrink = std::min(sx, sy);
     const QRectF whole(QPointF(0, 0), QSizeF(m_size));
     painter.fillRect(whole, m_background);
     painter.setClipRect(whole, Qt::IntersectClip);
@@ -85,7 +93,11 @@ void LineDrawing::paint(QPainter &painter, const QRectF &target) const
             font.setHintingPreference(QFont::PreferNoHinting);
             painter.setFont(font);
             painter.setPen(label->colour);
-            painter.drawText(label->baseline, label->text);
+            painter.save();
+            painter.translate(label->baseline);
+            painter.scale(shrink / sx, shrink / sy);
+            painter.drawText(QPointF(0, 0), label->text);
+            painter.restore();
         }
     }
     painter.restore();

@@ -56,7 +56,9 @@ public:
     const Label &addLabel(QPointF baseline, const QString &text, const QFont &font, const QColor &colour);
 
     // Fills `target` with the background and draws every item stretched
-    // from the drawing's size into it, in the order they were added.
+    // from the drawing's size into it, in the order they were added; a
+    // text keeps its proportions, scaled by the lesser of the two stretches
+    // from its baseline's left end.
     void paint(QPainter &painter, const QRectF &target) const;
     // The drawing as an image at its own size and pixel ratio, painted as a
     // picture paints it: unsmoothed lines, the same pixels.

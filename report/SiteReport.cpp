@@ -49,8 +49,8 @@ BeamPages prepare(const BeamModel &beam, const QString &site, const QDate &date,
     p.listing.fill(beam, results, locale);
     p.design.fill(beam, values, site, date, locale);
     p.warnings = results.warnings;
-    p.moment = drawn(momentDiagram(beam, results, values));
-    p.shear = drawn(shearDiagram(beam, results, values));
+    p.moment = drawn(momentDiagram(beam, results, values, locale));
+    p.shear = drawn(shearDiagram(beam, results, values, locale));
     p.deflection = drawn(deflectionDiagram(beam, results, values, locale));
     return p;
 }

@@ -61,6 +61,12 @@ QPointF UserPicture::toPixels(QPointF user) const
             (user.y() - m_scale.top) * m_size.height() / m_scale.height};
 }
 
+QPointF UserPicture::toUser(QPointF pixels) const
+{
+    return {m_scale.left + pixels.x() * m_scale.width / m_size.width(),
+            m_scale.top + pixels.y() * m_scale.height / m_size.height()};
+}
+
 void UserPicture::setPenWidth(int pixels) { m_penWidth = std::max(pixels, 1); }
 
 void UserPicture::line(QPointF from, QPointF to) { paintLines(QPolygonF{from, to}); }
@@ -110,9 +116,16 @@ QSizeF UserPicture::toUserSize(QSizeF pixels) const
 
 QSizeF UserPicture::textSize(const QString &text, const QFont &font) const
 {
-    const QFontMetricsF metrics(font, &m_image);
-    return toUserSize(QSizeF(metrics.horizontalAdvance(text), metrics.height()));
+    return toUserSize(textPixelSize(text, font));
 }
+
+QSizeF UserPicture::textPixelSize(const QString &text, const QFont &font) const
+{
+    const QFontMetricsF metrics = fontMetrics(font);
+    return {metrics.horizontalAdvance(text), metrics.height()};
+}
+
+QFontMetricsF UserPicture::fontMetrics(const QFont &font) const { return QFontMetricsF(font, &m_image); }
 
 void UserPicture::clear()
 {

@@ -23,6 +23,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QString>
 #include <QImage>
 #include <QPointF>
@@ -71,6 +72,9 @@ public:
     // Where a point in user coordinates falls, in pixels from the top left
     // corner of the image (fractions kept).
     QPointF toPixels(QPointF user) const;
+    // The reverse: the point in user coordinates that falls on a place in
+    // pixels.
+    QPointF toUser(QPointF pixels) const;
 
     // --- pen ----------------------------------------------------------------------
     QColor penColor() const { return m_penColor; }
@@ -95,6 +99,11 @@ public:
     void drawText(QPointF upperLeft, const QString &text, const QFont &font);
     // The size of a text in user units (always positive).
     QSizeF textSize(const QString &text, const QFont &font) const;
+    // The same in pixels: its advance and its line's height, the box
+    // drawText() fills below its upper-left corner.
+    QSizeF textPixelSize(const QString &text, const QFont &font) const;
+    // The metrics those sizes come from, for measuring many texts at once.
+    QFontMetricsF fontMetrics(const QFont &font) const;
     // A size in pixels expressed in user units (always positive).
     QSizeF toUserSize(QSizeF pixels) const;
 

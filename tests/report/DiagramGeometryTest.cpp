@@ -1,12 +1,16 @@
 // The moment and shear diagrams as data (scales, curves, support symbols)
 // for beams read back from an input sheet, and as the pictures drawn from
 // them.
+#include "DiagramBeams.h"
 #include "SheetBeams.h"
+
+#include "app/Numbers.h"
 
 #include "calc/Design.h"
 #include "calc/InputSheet.h"
 #include "calc/Solver.h"
 #include "calc/SpanForces.h"
+#include "report/BeamMembers.h"
 #include "report/DiagramGeometry.h"
 #include "report/DiagramWindow.h"
 
@@ -16,6 +20,7 @@
 
 #include <cmath>
 
+using namespace Qt::StringLiterals;
 using namespace velbo;
 using namespace velbo::test;
 
@@ -206,35 +211,204 @@ TEST(DiagramPicture, OneSpanParabolaFitsInsideThePicture)
     EXPECT_LT(rows.last(), picture.size().height() - 3);
 }
 
-// Every label stands wholly inside its picture: the largest deflection's
-// under the lowest point of the curve, a mark near the right end's to the
-// left of its mark.
-TEST(DiagramPicture, EveryLabelIsInsideThePicture)
+// The box a drawn text fills, in pixels.
+QRectF boxOf(const LineDrawing::Label &label)
+{
+    const QFontMetricsF metrics(label.font);
+    return QRectF(label.baseline.x(), label.baseline.y() - metrics.ascent(), metrics.horizontalAdvance(label.text),
+                  metrics.height());
+}
+
+QList<const LineDrawing::Label *> labelsOf(const UserPicture &picture)
+{
+    QList<const LineDrawing::Label *> labels;
+    for (const LineDrawing::Item &item : picture.drawing().items())
+        if (const auto *label = std::get_if<LineDrawing::Label>(&item))
+            labels << label;
+    return labels;
+}
+
+// Every text stands wholly inside its picture, apart from every other text
+// and off every support and wall, for the moment, the shear and the
+// deflection of beams with cantilevers, fixed ends, point and partial loads
+// and of a crowded long beam, drawn small, at the window's size and large.
+TEST(DiagramPicture, EveryLabelIsInsideThePictureApartAndOffTheSupports)
 {
     const BeamModel beams[] = {beam({5, 6, 4}, {10, 12, 8}, {0, 15, 0, 0}), beam({6}, {10}),
-                               beam({4, 8, 0.5}, {10, 30, 10})};
+                               beam({4, 8, 0.5}, {10, 30, 10}), cantileverFixedBeam(), longBeam(40)};
+    const QLocale italian(QLocale::Italian, QLocale::Italy);
     for (const BeamModel &b : beams) {
         const BeamResults results = solve(b);
         const DesignResults values = design(b, results);
-        for (const BeamDiagram &d : {momentDiagram(b, results, values), shearDiagram(b, results, values),
-                                     deflectionDiagram(b, results, values, QLocale::c())}) {
-            const UserPicture picture = drawn(d);
-            const QRectF inside(QPointF(0, 0), QSizeF(picture.size()));
-            int labels = 0;
-            for (const LineDrawing::Item &item : picture.drawing().items()) {
-                const auto *label = std::get_if<LineDrawing::Label>(&item);
-                if (!label)
-                    continue;
-                ++labels;
-                const QFontMetricsF metrics(label->font);
-                const QRectF box(label->baseline.x(), label->baseline.y() - metrics.ascent(),
-                                 metrics.horizontalAdvance(label->text), metrics.height());
-                EXPECT_TRUE(inside.contains(box)) << label->text.toStdString() << " at " << box.x() << ", "
-                                                  << box.y() << " size " << box.width() << " x " << box.height();
+        for (const BeamDiagram &d : {momentDiagram(b, results, values, italian), shearDiagram(b, results, values, italian),
+                                     deflectionDiagram(b, results, values, italian)}) {
+            for (const QSize size : {QSize(400, 140), DiagramWindow::pictureSize(), QSize(1600, 460)}) {
+                UserPicture picture(size);
+                drawDiagram(picture, d, Axis);
+                const QRectF inside(QPointF(0, 0), QSizeF(picture.size()));
+                QList<QRectF> supports;
+                for (const QPolygonF &support : d.supports) {
+                    QPolygonF pixels;
+                    for (const QPointF &p : support)
+                        pixels << picture.toPixels(p);
+                    supports << pixels.boundingRect();
+                }
+                const QList<const LineDrawing::Label *> labels = labelsOf(picture);
+                EXPECT_GE(labels.size(), 2) << b.title.toStdString(); // a value at least, and the scale
+                for (qsizetype i = 0; i < labels.size(); ++i) {
+                    const QRectF box = boxOf(*labels[i]);
+                    const std::string where = labels[i]->text.toStdString() + " at " + std::to_string(box.x())
+                                              + ", " + std::to_string(box.y()) + " in "
+                                              + std::to_string(size.width()) + " x " + std::to_string(size.height());
+                    EXPECT_TRUE(inside.contains(box)) << where;
+                    // Lines of one label touch, and nothing more.
+                    const QRectF core = box.adjusted(0.01, 0.01, -0.01, -0.01);
+                    for (qsizetype j = i + 1; j < labels.size(); ++j)
+                        EXPECT_FALSE(core.intersects(boxOf(*labels[j])))
+                            << where << " over " << labels[j]->text.toStdString();
+                    for (const QRectF &support : supports)
+                        EXPECT_FALSE(core.intersects(support)) << where << " over a support";
+                }
             }
-            EXPECT_GE(labels, 1); // the legend, or the deflections
         }
     }
+}
+
+// A beam roomy enough keeps every value at the window's size: the moment
+// at each support (both values where an applied moment makes it jump), the
+// span's largest moment with its place, the shear at both ends of every
+// member and on both sides of the point load, each in the locale given, and
+// the scale with its unit.
+TEST(DiagramPicture, ARoomyBeamShowsEveryValueInTheLocaleGiven)
+{
+    const BeamModel b = cantileverFixedBeam();
+    const BeamResults r = solve(b);
+    ASSERT_TRUE(r.warnings.isEmpty());
+    const DesignResults values = design(b, r);
+    const QLocale italian(QLocale::Italian, QLocale::Italy);
+    auto text = [&](double v) { return formatFixed(v, 2, italian); };
+
+    const BeamDiagram moment = momentDiagram(b, r, values, italian);
+    const QStringList drawnMoment = textsOf(drawn(moment));
+    for (const DiagramLabel &label : moment.labels)
+        for (const QString &line : label.lines)
+            EXPECT_TRUE(drawnMoment.contains(line)) << line.toStdString();
+    QStringList expected{text(r.cantilevers[LeftEnd]->momentRight), text(r.spans[0].momentRight),
+                         text(r.spans[1].momentRight), text(r.spans[2].momentLeft), text(r.spans[2].momentRight)};
+    // The cantilever's moment is the first span's too: one label for both.
+    EXPECT_EQ(text(r.spans[0].momentLeft), expected[0]);
+    EXPECT_EQ(expected[0], u"-14,25"_s);
+    // The applied moment at the third support makes the moment jump.
+    EXPECT_NE(expected[2], expected[3]);
+    const Extreme &peak = values.spans[0].maxMoment;
+    expected << u"max "_s + text(peak.value) << u"x = "_s + text(peak.x) + u" m"_s;
+    for (const QString &e : expected)
+        EXPECT_TRUE(drawnMoment.contains(e)) << e.toStdString() << " among " << drawnMoment.join(u" | "_s).toStdString();
+    // Under the point load of span 1, the span's largest moment stands: one
+    // label for both.
+    EXPECT_DOUBLE_EQ(peak.x, 2);
+    EXPECT_EQ(drawnMoment.count(text(momentAt(b.spans[0], r.spans[0], 2))), 0);
+
+    const BeamDiagram shear = shearDiagram(b, r, values, italian);
+    const QStringList drawnShear = textsOf(drawn(shear));
+    QStringList shears{text(r.cantilevers[LeftEnd]->shearLeft), text(r.spans[0].shearLeft),
+                       text(shearAt(b.spans[0], r.spans[0], 2)), text(shearAfter(b.spans[0], r.spans[0], 2))};
+    for (int i = 0; i < 3; ++i)
+        shears << text(r.spans[i].shearLeft) << text(shearAt(b.spans[i], r.spans[i], b.spans[i].length));
+    EXPECT_EQ(shears[0], u"-5,00"_s); // the tip load, just inside the cantilever's tip
+    for (const QString &e : shears)
+        EXPECT_TRUE(drawnShear.contains(e)) << e.toStdString() << " among " << drawnShear.join(u" | "_s).toStdString();
+    // Both sides of the point load, each on its own side of the jump.
+    const double at = 1 + 1.5 + 2;
+    int sides = 0;
+    for (const DiagramLabel &label : shear.labels) {
+        if (std::abs(label.at.x() - at) > 1e-9)
+            continue;
+        ++sides;
+        EXPECT_EQ(label.side, label.at.y() == shearAt(b.spans[0], r.spans[0], 2) ? LabelLayout::Side::Left
+                                                                                 : LabelLayout::Side::Right);
+    }
+    EXPECT_EQ(sides, 2);
+
+    EXPECT_TRUE(moment.scaleText.endsWith(u" kNm"_s));
+    EXPECT_TRUE(shear.scaleText.endsWith(u" kN"_s));
+    EXPECT_TRUE(drawnMoment.contains(moment.scaleText));
+    BeamModel technical = b;
+    technical.unitSystem = UnitSystem::Technical;
+    EXPECT_TRUE(momentDiagram(technical, solve(technical), italian).scaleText.endsWith(u" tm"_s));
+    EXPECT_TRUE(shearDiagram(technical, solve(technical), italian).scaleText.endsWith(u" t"_s));
+}
+
+// A member's largest and smallest moment, found exactly, against the moment
+// taken at many points along it: loads up and down, point and partial
+// loads, applied moments, cantilevers.
+TEST(DiagramLabels, MomentExtremesAreTheLargestAndSmallestAlongEachMember)
+{
+    BeamModel twoPoints = beam({7}, {-2});
+    twoPoints.spans[0].loads << SpanLoad{SpanLoad::Point, LoadCategory::G1, 20, 2, 0}
+                             << SpanLoad{SpanLoad::Point, LoadCategory::Q, 20, 5, 0}
+                             << SpanLoad{SpanLoad::Partial, LoadCategory::G2, -30, 3, 4};
+    const BeamModel beams[] = {cantileverFixedBeam(), twoPoints, beam({5, 5}, {-10, 6}, {4, 0, -3}),
+                               beam({3, 9}, {25, 4})};
+    for (const BeamModel &b : beams) {
+        const BeamResults r = solve(b);
+        ASSERT_TRUE(r.warnings.isEmpty());
+        for (const BeamMember &m : membersOf(b, r)) {
+            const MomentExtremes e = momentExtremes(m.span, *m.results);
+            const double L = m.span.length;
+            double largest = -1e300, smallest = 1e300;
+            for (int j = 0; j <= 20000; ++j) {
+                const double x = j * L / 20000;
+                const double v = j == 0 ? m.results->momentLeft : momentAt(m.span, *m.results, x);
+                largest = std::max(largest, v);
+                smallest = std::min(smallest, v);
+            }
+            // No sample beyond them, and none far from them.
+            EXPECT_GE(e.largest.value, largest - 1e-9);
+            EXPECT_LE(e.largest.value, largest + 1e-5);
+            EXPECT_LE(e.smallest.value, smallest + 1e-9);
+            EXPECT_GE(e.smallest.value, smallest - 1e-5);
+            for (const Extreme &x : {e.largest, e.smallest}) {
+                EXPECT_GE(x.x, 0);
+                EXPECT_LE(x.x, L);
+                EXPECT_NEAR(x.x == 0 ? m.results->momentLeft : momentAt(m.span, *m.results, x.x), x.value, 1e-9);
+            }
+        }
+    }
+}
+
+// The scale's step is round, and its bar on the picture as long as the step.
+TEST(DiagramPicture, TheValueScaleIsARoundStepDrawnToScale)
+{
+    const struct { double range, step; } cases[] = {
+        {47.25, 10}, {100, 20}, {1, 0.2}, {0.75, 0.2}, {16.7, 5}, {0.003, 0.0005}, {0, 0}, {-4, 0}};
+    for (const auto &c : cases)
+        EXPECT_DOUBLE_EQ(scaleStep(c.range), c.step) << c.range;
+    EXPECT_EQ(scaleStep(std::nan("")), 0);
+
+    const BeamDiagram d = momentDiagram(throughSheet(beam({6}, {10})), QLocale::c());
+    EXPECT_DOUBLE_EQ(d.scaleStep, 10); // the picture shows ±47.25
+    EXPECT_EQ(d.scaleText, u"10 kNm"_s);
+    const UserPicture picture = drawn(d);
+    const double bar = 10 * picture.size().height() / (1.5 * d.pictureRange);
+    const LineDrawing::Label *scale = nullptr;
+    for (const LineDrawing::Label *label : labelsOf(picture))
+        if (label->text == d.scaleText)
+            scale = label;
+    ASSERT_TRUE(scale);
+    int bars = 0;
+    for (const LineDrawing::Item &item : picture.drawing().items()) {
+        const auto *stroke = std::get_if<LineDrawing::Stroke>(&item);
+        if (!stroke || stroke->points.size() != 2 || stroke->points[0].x() != stroke->points[1].x())
+            continue;
+        const double x = stroke->points[0].x();
+        if (x < scale->baseline.x() && x > scale->baseline.x() - 12
+            && std::abs(std::abs(stroke->points[1].y() - stroke->points[0].y()) - bar) < 1e-6)
+            ++bars;
+    }
+    EXPECT_EQ(bars, 1);
+    // A beam without loads has no scale to show.
+    EXPECT_EQ(momentDiagram(throughSheet(beam({4, 6}, {0, 0}))).scaleStep, 0);
 }
 
 TEST(DiagramPicture, AnUnloadedBeamLiesOnTheAxisAcrossTheMiddle)
@@ -256,7 +430,9 @@ TEST(DiagramPicture, AnUnloadedBeamLiesOnTheAxisAcrossTheMiddle)
     }
 }
 
-TEST(DiagramPicture, ModulusAndUnitSystemChangeNothing)
+// The modulus changes nothing in the pictures; the unit system only the
+// unit by the scale.
+TEST(DiagramPicture, ModulusAndUnitSystemChangeNothingButTheUnit)
 {
     BeamModel reference = beam({5, 6.5, 4}, {10, 14, 8}, {0, 3, -2, 1});
     BeamModel stiffer = reference;
@@ -274,8 +450,19 @@ TEST(DiagramPicture, ModulusAndUnitSystemChangeNothing)
             EXPECT_NEAR(m1.curve[i].y(), m2.curve[i].y(), 1e-9);
         EXPECT_NEAR(m1.scale.top, m2.scale.top, 1e-9);
         EXPECT_NEAR(v1.scale.top, v2.scale.top, 1e-9);
-        EXPECT_EQ(drawn(m1).image(), drawn(m2).image());
-        EXPECT_EQ(drawn(v1).image(), drawn(v2).image());
+        for (const auto &[one, two] : {std::pair{&m1, &m2}, std::pair{&v1, &v2}}) {
+            ASSERT_EQ(one->labels.size(), two->labels.size());
+            for (qsizetype i = 0; i < one->labels.size(); ++i)
+                EXPECT_EQ(one->labels[i].lines, two->labels[i].lines);
+            EXPECT_EQ(one->scaleStep, two->scaleStep);
+        }
+        if (other.unitSystem == a.unitSystem) {
+            EXPECT_EQ(drawn(m1).image(), drawn(m2).image());
+            EXPECT_EQ(drawn(v1).image(), drawn(v2).image());
+        } else {
+            EXPECT_EQ(m2.scaleText, m1.scaleText.chopped(3) + u"tm"_s);
+            EXPECT_EQ(v2.scaleText, v1.scaleText.chopped(2) + u"t"_s);
+        }
     }
 }
 

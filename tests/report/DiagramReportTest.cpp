@@ -1,8 +1,10 @@
 // The diagram report: the two pictures of a real beam composed into a print
 // document, rendered to PDF and read back as text and as a page image.
+#include "DiagramBeams.h"
 #include "ReportFiles.h"
 #include "SheetBeams.h"
 
+#include "app/Numbers.h"
 #include "calc/Design.h"
 #include "calc/Solver.h"
 #include "report/DiagramGeometry.h"
@@ -11,7 +13,9 @@
 #include "report/PageNumbers.h"
 #include "report/PrintDocument.h"
 
+#include <QFontMetricsF>
 #include <QJsonArray>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -45,12 +49,33 @@ int frameTop(const QImage &page)
     return page.height();
 }
 
+// The lines of a page's text that are not the pictures' own: a line that
+// holds only texts written on the pictures (several may share a line) is
+// left out.
+QStringList pageLines(const QString &page, const QList<const UserPicture *> &pictures)
+{
+    QStringList labels;
+    for (const UserPicture *picture : pictures)
+        labels << textsOf(*picture);
+    std::sort(labels.begin(), labels.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    QStringList lines;
+    for (const QString &line : page.split(u'\n')) {
+        QString rest = line.simplified();
+        for (const QString &label : labels)
+            rest.replace(label, QString());
+        if (!rest.trimmed().isEmpty())
+            lines << line.simplified();
+    }
+    return lines;
+}
+
 TEST(DiagramReport, PutsBothPicturesInTheirFramesUnderTheirCaptions)
 {
     const BeamModel b = beam({5, 6, 4}, {10, 12, 8}, {0, 15, 0, 0}, u"Trave 2 - solaio"_s);
     PrintDocument doc;
     installPageNumbers(doc);
-    ASSERT_TRUE(composeDiagramReport(doc, b.title, picture(momentDiagram(b)), picture(shearDiagram(b))));
+    const UserPicture moment = picture(momentDiagram(b)), shear = picture(shearDiagram(b));
+    ASSERT_TRUE(composeDiagramReport(doc, b.title, moment, shear));
     EXPECT_EQ(doc.pageCount(), 1);
     EXPECT_EQ(doc.setting(), 1);
     QTemporaryDir dir;
@@ -59,13 +84,16 @@ TEST(DiagramReport, PutsBothPicturesInTheirFramesUnderTheirCaptions)
 
     const QStringList pages = pdfPages(pdf);
     ASSERT_EQ(pages.size(), 1);
-    QStringList lines;
-    for (const QString &line : pages[0].split(u'\n'))
-        if (!line.trimmed().isEmpty())
-            lines << line.simplified();
-    EXPECT_EQ(lines, (QStringList{u"Pagina 1 di 1"_s, b.title,
-                                  u"GRAFICIZZAZIONE DEL MOMENTO E TAGLIO RELATIVI AI RISULTATI DI CALCOLO"_s,
-                                  u"Diagramma del Momento"_s, u"Diagramma del Taglio"_s}));
+    // Besides the values on the pictures, the page holds its headings alone.
+    EXPECT_EQ(pageLines(pages[0], {&moment, &shear}),
+              (QStringList{u"Pagina 1 di 1"_s, b.title,
+                           u"GRAFICIZZAZIONE DEL MOMENTO E TAGLIO RELATIVI AI RISULTATI DI CALCOLO"_s,
+                           u"Diagramma del Momento"_s, u"Diagramma del Taglio"_s}));
+    // Every value written on the pictures is real text on the page.
+    const QString text = pages[0].simplified();
+    for (const UserPicture *p : {&moment, &shear})
+        for (const QString &label : textsOf(*p))
+            EXPECT_TRUE(text.contains(label)) << label.toStdString();
 
     // At 144 dpi a pixel is 10 twips.
     const QImage page = pdfPageImage(pdf, 1, 144).convertToFormat(QImage::Format_RGB32);
@@ -120,11 +148,7 @@ TEST(DiagramReport, WarningsStandUnderTheHeadingAboveThePictures)
     ASSERT_TRUE(doc.writePdf(pdf));
     const QStringList pages = pdfPages(pdf);
     ASSERT_EQ(pages.size(), 1);
-    QStringList lines;
-    for (const QString &line : pages[0].split(u'\n'))
-        if (!line.trimmed().isEmpty())
-            lines << line.simplified();
-    EXPECT_EQ(lines, (QStringList{u"Pagina 1 di 1"_s, b.title,
+    EXPECT_EQ(pageLines(pages[0], {&moment, &shear}), (QStringList{u"Pagina 1 di 1"_s, b.title,
                                   u"GRAFICIZZAZIONE DEL MOMENTO E TAGLIO RELATIVI AI RISULTATI DI CALCOLO"_s,
                                   warnings[0], u"Diagramma del Momento"_s, u"Diagramma del Taglio"_s}));
 
@@ -163,6 +187,78 @@ TEST(DiagramReport, WarningsStandUnderTheHeadingAboveThePictures)
     EXPECT_FALSE(two[0].contains(u"Diagramma del Momento"_s));
     EXPECT_TRUE(two[1].contains(u"Diagramma del Momento"_s));
     EXPECT_TRUE(two[1].contains(u"Diagramma del Taglio"_s));
+}
+
+// A page stretches a picture more one way than the other: its texts keep
+// their shape, scaled alike both ways by the lesser stretch, and stay inside
+// the box they filled in the picture.
+TEST(DiagramReport, TextsKeepTheirShapeWhereAPictureIsStretched)
+{
+    QFont font(u"DejaVu Sans"_s);
+    font.setPixelSize(10);
+    LineDrawing drawing(QSize(100, 40), Qt::white);
+    drawing.addLabel(QPointF(10, 20), u"-88,88"_s, font, Qt::black);
+    // The ink of the painted text, in an image of the target's size.
+    auto ink = [&](QSize target) {
+        QImage image(target, QImage::Format_RGB32);
+        QPainter painter(&image);
+        drawing.paint(painter, QRectF(QPointF(0, 0), QSizeF(target)));
+        painter.end();
+        QRect box;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 128)
+                    box |= QRect(x, y, 1, 1);
+        return box;
+    };
+    const QRect even = ink(QSize(300, 120)), tall = ink(QSize(300, 360)), wide = ink(QSize(900, 120));
+    ASSERT_FALSE(even.isEmpty());
+    // Stretched three times more one way, the text is the same as under an
+    // even stretch of three.
+    EXPECT_NEAR(tall.width(), even.width(), 1);
+    EXPECT_NEAR(tall.height(), even.height(), 1);
+    EXPECT_NEAR(wide.width(), even.width(), 1);
+    EXPECT_NEAR(wide.height(), even.height(), 1);
+    // It stands on its baseline, stretched with the picture, from the same left end.
+    EXPECT_NEAR(tall.bottom(), 20 * 9, 4);
+    EXPECT_NEAR(tall.left(), even.left(), 1);
+    EXPECT_NEAR(wide.left(), 10 * 9, 2);
+    // And inside the box it filled: its advance and its line, stretched.
+    const QFontMetricsF metrics(font);
+    const QRectF box(QPointF(10 * 9, (20 - metrics.ascent()) * 3),
+                     QSizeF(metrics.horizontalAdvance(u"-88,88"_s) * 9, metrics.height() * 3));
+    EXPECT_TRUE(box.adjusted(-1, -1, 1, 1).contains(QRectF(wide))) << wide.x() << " " << wide.width();
+}
+
+// The beam with a cantilever, a fixed end, a point and a partial load: every
+// value of its pictures is on the page as text.
+TEST(DiagramReport, PrintsEveryValueOfThePictures)
+{
+    const BeamModel b = cantileverFixedBeam();
+    const BeamResults results = solve(b);
+    const DesignResults values = design(b, results);
+    const QLocale italian(QLocale::Italian, QLocale::Italy);
+    const UserPicture moment = picture(momentDiagram(b, results, values, italian));
+    const UserPicture shear = picture(shearDiagram(b, results, values, italian));
+    const UserPicture deflection = picture(deflectionDiagram(b, results, values, italian));
+    PrintDocument doc;
+    installPageNumbers(doc);
+    ASSERT_TRUE(composeDiagramReport(doc, b.title, moment, shear, {}, &deflection));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(u"valori.pdf"_s);
+    ASSERT_TRUE(doc.writePdf(pdf));
+    const QString text = pdfPages(pdf).join(u'\n').simplified();
+    int count = 0;
+    for (const UserPicture *p : {&moment, &shear, &deflection})
+        for (const QString &label : textsOf(*p)) {
+            EXPECT_TRUE(text.contains(label)) << label.toStdString();
+            ++count;
+        }
+    EXPECT_GT(count, 25);
+    // The cantilever's moment at its support, 5 × 1,5 + 6 × 1,5² / 2, and
+    // the first span's largest.
+    EXPECT_TRUE(text.contains(u"-14,25"_s));
+    EXPECT_TRUE(text.contains(u"max "_s + formatFixed(values.spans[0].maxMoment.value, 2, italian)));
 }
 
 // On paper the diagrams are lines and real text, not images: the PDF holds
