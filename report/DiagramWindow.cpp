@@ -15,6 +15,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScrollArea>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -65,9 +66,18 @@ DiagramWindow::~DiagramWindow() = default;
 
 void DiagramWindow::createControls()
 {
-    auto *client = new QWidget(this);
+    // The controls keep their places whatever the window's size: a window
+    // smaller than they need scrolls, so that every picture and every value
+    // written on it can still be seen whole.
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(u"scroll"_s);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto *client = new QWidget;
     client->setObjectName(u"client"_s);
-    setCentralWidget(client);
+    scroll->setWidget(client);
+    setCentralWidget(scroll);
+    m_client = client;
 
     auto button = [client](const QString &name, const QIcon &icon, const QRect &geometry) {
         auto *b = new QToolButton(client);
@@ -118,11 +128,16 @@ void DiagramWindow::placeControls()
         m_warnings->setGeometry(toPixels(120), toPixels(600), toPixels(PictureWidth), height);
         shift = height + toPixels(105);
     }
+    QRect used;
     for (int i = 0; i < Pictures; ++i) {
         const QRect t = TitlePlaces[i], p = PicturePlaces[i];
         m_titles[i]->setGeometry(twips::rect(t.x(), t.y(), t.width(), t.height()).translated(0, shift));
         m_views[i]->setGeometry(twips::rect(p.x(), p.y(), p.width(), p.height()).translated(0, shift));
+        used |= m_views[i]->geometry();
     }
+    // The same margin right and below as left of the pictures.
+    const int margin = toPixels(120);
+    m_client->setMinimumSize(used.right() + 1 + margin, used.bottom() + 1 + margin);
 }
 
 void DiagramWindow::showWarnings(const QStringList &warnings)

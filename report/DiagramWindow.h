@@ -9,7 +9,8 @@
 // discards them.  Controls stand at fixed places given in twips (15 to a
 // pixel) and carry the names the rest of the program and the tests know them
 // by: SSCommand8 (preview), SSCommand7 (print), Label2, Picture1, Label3,
-// Picture2, mnuChiudi.  When the calculation drawn carries warnings they are
+// Picture2, mnuChiudi; a window too small for them scrolls.  The pictures
+// carry their values, laid out at the pictures' own size.  When the calculation drawn carries warnings they are
 // shown above the diagrams (Avvisi), which move down to make room, and they
 // go into the report too.
 //
@@ -104,6 +105,7 @@ private:
 
     const InputSheet *m_sheet = nullptr;
     PreviewProvider m_previewProvider;
+    QWidget *m_client = nullptr;  // the controls, in a scroll area
     static constexpr int Pictures = 3; // moment, shear, deflected shape
     UserPicture m_pictures[Pictures];
     BeamDiagram m_diagrams[Pictures];

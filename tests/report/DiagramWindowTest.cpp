@@ -1,8 +1,11 @@
 // The diagram window driven on the offscreen platform: its controls, the
 // drawings shown from the persistent images, "Chiudi", and the preview and
 // print buttons working on a real preview window that prints to PDF.
+#include "DiagramBeams.h"
 #include "ReportFiles.h"
 #include "SheetBeams.h"
+
+#include "app/Numbers.h"
 
 #include "calc/InputSheet.h"
 #include "calc/Solver.h"
@@ -17,6 +20,8 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPrinter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -191,6 +196,43 @@ TEST_F(DiagramWindowTest, WarningsStandAboveTheDiagramsAndGoIntoTheReport)
     EXPECT_TRUE(window->warnings().isEmpty());
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(controls[i]->geometry(), soundPlaces[i]) << i;
+}
+
+// The pictures carry their values, in the user's locale, with the scale and
+// its unit; a window made smaller than the pictures scrolls to every part of
+// them, the controls keeping their places.
+TEST_F(DiagramWindowTest, PicturesCarryTheirValuesAndASmallWindowScrollsToThem)
+{
+    const BeamModel b = cantileverFixedBeam();
+    writeWholeToSheet(sheet, b);
+    window->drawDiagrams();
+    const BeamResults r = solve(sheet.readBack());
+    ASSERT_TRUE(r.warnings.isEmpty());
+    const QStringList moment = textsOf(window->picture1()), shear = textsOf(window->picture2());
+    for (double m : {r.cantilevers[LeftEnd]->momentRight, r.spans[0].momentRight, r.spans[2].momentRight})
+        EXPECT_TRUE(moment.contains(formatFixed(m, 2, QLocale()))) << m;
+    for (double v : {r.spans[0].shearLeft, r.spans[2].shearLeft})
+        EXPECT_TRUE(shear.contains(formatFixed(v, 2, QLocale()))) << v;
+    EXPECT_TRUE(moment.contains(window->momentDiagram().scaleText));
+    EXPECT_TRUE(window->momentDiagram().scaleText.endsWith(u" kNm"_s));
+    EXPECT_TRUE(shear.contains(window->shearDiagram().scaleText));
+
+    QWidget *picture2 = child<QWidget>(u"Picture2"_s);
+    const QRect place = picture2->geometry();
+    window->setWindowState(Qt::WindowNoState);
+    window->resize(400, 300);
+    QCoreApplication::processEvents();
+    auto *scroll = child<QScrollArea>(u"scroll"_s);
+    ASSERT_TRUE(scroll);
+    EXPECT_GT(scroll->horizontalScrollBar()->maximum(), 0);
+    EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
+    scroll->ensureWidgetVisible(picture2, 0, 0);
+    scroll->horizontalScrollBar()->setValue(scroll->horizontalScrollBar()->maximum());
+    QCoreApplication::processEvents();
+    // The right end of the shear picture, scale and all, is in view.
+    const QPoint corner = picture2->mapTo(scroll->viewport(), QPoint(picture2->width() - 1, picture2->height() / 2));
+    EXPECT_TRUE(scroll->viewport()->rect().contains(corner));
+    EXPECT_EQ(picture2->geometry(), place);
 }
 
 TEST_F(DiagramWindowTest, ChiudiOnF1ClosesAndDiscardsTheDrawings)
