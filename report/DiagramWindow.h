@@ -10,9 +10,9 @@
 // pixel) and carry the names the rest of the program and the tests know them
 // by: SSCommand8 (preview), SSCommand7 (print), Label2, Picture1, Label3,
 // Picture2, mnuChiudi; a window too small for them scrolls.  The pictures
-// carry their values, laid out at the pictures' own size.  When the calculation drawn carries warnings they are
-// shown above the diagrams (Avvisi), which move down to make room, and they
-// go into the report too.
+// carry their values, laid out at the pictures' own size.  When the
+// calculation drawn carries warnings they are shown above the diagrams
+// (Avvisi), which move down to make room, and they go into the report too.
 //
 // The preview window belongs to whoever wires the windows together: the
 // report commands ask for it through a provider and do nothing without one.
