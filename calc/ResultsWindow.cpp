@@ -28,10 +28,10 @@ QRect placeOf(int left, int top, int width, int height) { return twips::rect(lef
 // The uniform loads, a column per category, take the room of a table and a
 // half; the moments and the rotations stand to their right.
 const QRect TitlePlaces[5] = {
-    {120, 2520, 4455, 255}, {120, 4560, 4900, 255}, {5400, 4560, 2775, 255},
+    {120, 2520, 4455, 255}, {120, 4560, 5100, 255}, {5500, 4560, 2775, 255},
     {8700, 4560, 3135, 255}, {120, 6480, 4455, 255}};
 const QRect TablePlaces[5] = {
-    {120, 2775, 11760, 1695}, {120, 4815, 5100, 1455}, {5445, 4845, 3135, 1440},
+    {120, 2775, 11760, 1695}, {120, 4815, 5300, 1455}, {5545, 4845, 3135, 1440},
     {8745, 4845, 3135, 1440}, {120, 6720, 11760, 1935}};
 
 QFont windowFont(bool bold)

@@ -129,9 +129,9 @@ INSTANTIATE_TEST_SUITE_P(Controls, ControlPlaces, ::testing::Values(
     PlaceCase{u"SSCommand1", {120, 120, 372, 372}}, PlaceCase{u"SSCommand2", {600, 120, 372, 372}},
     PlaceCase{u"SSCommand3", {960, 120, 372, 372}}, PlaceCase{u"SSCommand7", {3120, 120, 375, 375}},
     PlaceCase{u"List1", {120, 600, 11775, 1815}}, PlaceCase{u"Label1", {120, 2520, 4455, 255}},
-    PlaceCase{u"Grid1", {120, 2775, 11760, 1695}}, PlaceCase{u"Label2", {120, 4560, 4900, 255}},
-    PlaceCase{u"Grid2", {120, 4815, 5100, 1455}}, PlaceCase{u"Label3", {5400, 4560, 2775, 255}},
-    PlaceCase{u"Grid3", {5445, 4845, 3135, 1440}}, PlaceCase{u"Label4", {8700, 4560, 3135, 255}},
+    PlaceCase{u"Grid1", {120, 2775, 11760, 1695}}, PlaceCase{u"Label2", {120, 4560, 5100, 255}},
+    PlaceCase{u"Grid2", {120, 4815, 5300, 1455}}, PlaceCase{u"Label3", {5500, 4560, 2775, 255}},
+    PlaceCase{u"Grid3", {5545, 4845, 3135, 1440}}, PlaceCase{u"Label4", {8700, 4560, 3135, 255}},
     PlaceCase{u"Grid4", {8745, 4845, 3135, 1440}}, PlaceCase{u"Label5", {120, 6480, 4455, 255}},
     PlaceCase{u"Grid5", {120, 6720, 11760, 1935}}));
 
