@@ -48,7 +48,7 @@ BeamPages prepare(const BeamModel &beam, const QString &site, const QDate &date,
     const DesignResults values = design(beam, results);
     p.listing.fill(beam, results, locale);
     p.design.fill(beam, values, site, date, locale);
-    p.warnings = results.warnings;
+    p.warnings = results.allWarnings();
     p.moment = drawn(momentDiagram(beam, results, values, locale));
     p.shear = drawn(shearDiagram(beam, results, values, locale));
     p.deflection = drawn(deflectionDiagram(beam, results, values, locale));
