@@ -111,8 +111,13 @@ private:
 void writeReportFiles(const QString &title, const ResultsListing &listing, const DesignListing *design,
                       const ReportFiles &files)
 {
-    writeReportFiles([&](PrintDocument &document) { composeResultsReport(document, title, listing, design); },
-                     files);
+    // Laid out straight from the caller's listings, which outlive the
+    // document: no copy of them, whatever the beam's length.
+    writeReportFiles([&](PrintDocument &document) {
+        document.startDocument();
+        writeResultsReport(document, title, listing, design);
+        document.endDocument();
+    }, files);
 }
 
 void writeReportFiles(const std::function<void(PrintDocument &)> &compose, const ReportFiles &files)

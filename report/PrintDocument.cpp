@@ -220,6 +220,14 @@ void PrintDocument::newPage()
     beginPage();
 }
 
+void PrintDocument::keepTogether(int height)
+{
+    record([height](PrintDocument &d) { d.keepTogether(height); });
+    ensurePage();
+    if (height <= bottomLimit() - topMargin())
+        breakPageFor(height);
+}
+
 void PrintDocument::beginPage()
 {
     // Side-by-side tables may still go back to the pages they hold; outside
@@ -570,13 +578,16 @@ void PrintDocument::layTables(const QList<SideTable> &tables)
     std::vector<Lane> lanes(size_t(tables.size()), Lane{m_current, m_y});
     Flag inLanes(m_inLanes);
     bool more = true;
+    std::vector<char> moved(lanes.size());
     while (more) {
         more = false;
+        std::fill(moved.begin(), moved.end(), 0);
         for (qsizetype k = 0; k < tables.size(); ++k) {
             const SideTable &t = tables[k];
             Lane &lane = lanes[size_t(k)];
             if (lane.line > t.rows + 1)
                 continue;
+            moved[size_t(k)] = 1;
             m_lane = int(k);
             m_current = lane.page;
             m_y = lane.y;
@@ -594,6 +605,17 @@ void PrintDocument::layTables(const QList<SideTable> &tables)
             ++lane.line;
             more = more || lane.line <= t.rows + 1;
         }
+        // The lines of one round start level on the next: a heading
+        // wrapped onto two lines moves the rows beside it down with it.
+        int level = -1, levelPage = -1;
+        for (size_t k = 0; k < lanes.size(); ++k)
+            if (moved[k] && (lanes[k].page > levelPage || (lanes[k].page == levelPage && lanes[k].y > level))) {
+                levelPage = lanes[k].page;
+                level = lanes[k].y;
+            }
+        for (size_t k = 0; k < lanes.size(); ++k)
+            if (moved[k] && lanes[k].page == levelPage)
+                lanes[k].y = level;
         m_lane = -1;
         // Every table has left the pages before the lowest one among them.
         int lowest = lanes.front().page;

@@ -97,6 +97,10 @@ public:
     // False when that write failed; exportError() says why.
     bool endDocument();
     void newPage();
+    // Starts a new page unless `height` twips of content fit on this one,
+    // so that a block of that height stays whole; a block taller
+    // than a fresh page starts where it is.
+    void keepTogether(int height);
 
     QString fontName() const { return m_style.family; }
     void setFontName(const QString &name);

@@ -5,6 +5,7 @@
 #include "report/PrintDocument.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 
 namespace velbo {
@@ -256,12 +257,19 @@ void writeResultsReport(PrintDocument &doc, const QString &beamTitle, const Resu
     const TextGrid &forces = listing.grid5();
     for (int r = 1; r < forces.rows(); ++r) {
         const QString marker = forces.text(r, ResultsListing::MarkerColumn).trimmed();
-        if (marker == ResultsListing::SeparatorMarker)
+        if (marker == ResultsListing::SeparatorMarker) {
             doc.writeParagraph(QString());
-        else if (marker == ResultsListing::SpanTitleMarker)
+        } else if (marker == ResultsListing::SpanTitleMarker) {
+            // A span's title and its rows stay on one page.
+            int rows = 0;
+            while (r + 1 + rows < forces.rows()
+                   && forces.text(r + 1 + rows, ResultsListing::MarkerColumn).trimmed().isEmpty())
+                ++rows;
+            doc.keepTogether((rows + 1) * doc.rowHeight());
             doc.writeParagraph(forces.text(r, 0));
-        else
+        } else {
             doc.addTableRow(ForceData, body(forces, r, ResultsListing::MarkerColumn));
+        }
     }
     if (design && design->computed())
         designSection(doc, *design);
@@ -270,11 +278,16 @@ void writeResultsReport(PrintDocument &doc, const QString &beamTitle, const Resu
 bool composeResultsReport(PrintDocument &doc, const QString &beamTitle, const ResultsListing &listing,
                           const DesignListing *design)
 {
-    std::optional<DesignListing> kept;
-    if (design)
-        kept = *design;
-    return doc.compose([beamTitle, listing, kept](PrintDocument &d) {
-        buildResultsReport(d, beamTitle, listing, kept ? &*kept : nullptr);
+    // One copy, shared: the document copies its composer every time it lays
+    // the report out, and a long beam's listings run to hundreds of megabytes.
+    struct Kept
+    {
+        ResultsListing listing;
+        std::optional<DesignListing> design;
+    };
+    const auto kept = std::make_shared<const Kept>(Kept{listing, design ? std::optional(*design) : std::nullopt});
+    return doc.compose([beamTitle, kept](PrintDocument &d) {
+        buildResultsReport(d, beamTitle, kept->listing, kept->design ? &*kept->design : nullptr);
     });
 }
 

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <optional>
 
 namespace velbo {
@@ -121,32 +120,41 @@ CellFitter::~CellFitter() = default;
 
 const TextStyle &CellFitter::style() const { return m_widths->style; }
 
+// `text` broken at its blanks into as few lines as fit in `room` at `size`,
+// each line as long as it can be.
+QStringList CellFitter::wrapped(const QString &text, double size, int room)
+{
+    Widths &width = *m_widths;
+    QStringList lines;
+    for (const QString &word : text.split(u' ', Qt::SkipEmptyParts)) {
+        if (!lines.isEmpty() && width(lines.back() + u' ' + word, size) <= room)
+            lines.back() += u' ' + word;
+        else
+            lines << word;
+    }
+    return lines;
+}
+
 CellText CellFitter::fit(const QString &text, int room)
 {
     Widths &width = *m_widths;
     const double own = width.style.size;
     const double floor = std::min(MinCellTextSize, own);
+    if (width(text, own) <= room)
+        return {own, {text}};
+    // Words: broken into lines at the style's own size, as many as it
+    // takes; smaller only where a single word is wider than the room.
+    if (text.contains(u' ')) {
+        for (double size = own; size >= floor; size -= 0.25) {
+            const QStringList lines = wrapped(text, size, room);
+            if (std::all_of(lines.cbegin(), lines.cend(), [&](const QString &l) { return width(l, size) <= room; }))
+                return {size, lines};
+        }
+        return {floor, wrapped(text, floor, room)};
+    }
     if (const auto size = width.largestFitting({text}, floor, room))
         return {*size, {text}};
-
-    QStringList lines;
-    double narrowest = std::numeric_limits<double>::infinity();
-    for (qsizetype i = text.indexOf(u' '); i >= 0; i = text.indexOf(u' ', i + 1)) {
-        const QString first = text.first(i).trimmed();
-        const QString second = text.sliced(i + 1).trimmed();
-        if (first.isEmpty() || second.isEmpty())
-            continue;
-        const double wider = std::max(width(first, own), width(second, own));
-        if (wider < narrowest) {
-            narrowest = wider;
-            lines = {first, second};
-        }
-    }
-    if (lines.isEmpty())
-        return {floor, {text}};
-    if (const auto size = width.largestFitting(lines, floor, room))
-        return {*size, lines};
-    return {floor, lines};
+    return {floor, {text}};
 }
 
 } // namespace velbo

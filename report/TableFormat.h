@@ -69,15 +69,19 @@ public:
     const TextStyle &style() const;
 
     // Sets `text` into `room` twips of width.  Text that fits keeps its
-    // size.  Wider text is drawn smaller, in steps of a quarter point down
-    // to MinCellTextSize (or the style's own size, when that is smaller);
-    // still too wide, it is broken at the blank that balances its two lines
-    // best, at the largest size at which both fit.  Text that fits in no way
-    // is set at the smallest size, on two lines when it has a blank: it then
-    // passes the edges of its room, which loses less than cutting it would.
+    // size.  Wider text of several words (a heading) is broken at its
+    // blanks into as many lines as it needs at its own size, so that it
+    // reads as the body does; only a word wider than the room makes it
+    // smaller, in steps of a quarter point down to MinCellTextSize (or the
+    // style's own size, when that is smaller).  A single word (a number) too
+    // wide is drawn smaller the same way.  Text that fits in no way is set
+    // at the smallest size: it then passes the edges of its room, which
+    // loses less than cutting it would.
     CellText fit(const QString &text, int room);
 
 private:
+    QStringList wrapped(const QString &text, double size, int room);
+
     class Widths;
     std::unique_ptr<Widths> m_widths;
 };

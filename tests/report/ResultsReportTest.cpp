@@ -61,8 +61,8 @@ QStringList expectedLines(const QString &title, const ResultsListing &listing)
     for (int r = 1; r < g1.rows(); ++r)
         lines << simplified(rowCells(g1, r, g1.cols()));
     lines << u"CARICHI UNIFORMI MOMENTI CONCENTRATI ROTAZIONE DEI NODI"_s;
+    // (Their heading rows may wrap: SideBySideHeadingsReadWhole checks them.)
     const TextGrid &loads = listing.grid2(), &moments = listing.grid3(), &rotations = listing.grid4();
-    lines << simplified(rowCells(loads, 0, 5) + rowCells(moments, 0, 2) + QStringList{u"Nodo"_s, u"Rotazione"_s});
     for (int r = 1; r < rotations.rows(); ++r)
         lines << simplified(rowCells(loads, r, 5) + rowCells(moments, r, 2) + rowCells(rotations, r, 2));
     lines << u"CARATTERISTICHE DI SOLLECITAZIONE"_s;
@@ -128,6 +128,41 @@ TEST_P(ShortBeamReport, ShowsTheListingLineByLineInOrder)
     ASSERT_EQ(!listing.warnings().isEmpty(), c.warns);
     const QStringList lines = pdfLines(renderPdf(c.beam));
     EXPECT_TRUE(inOrder(lines, expectedLines(c.beam.title, listing)));
+}
+
+// The side-by-side tables' headings: every word of each between the titles
+// and the first rows, a heading of several words at the body's size
+// (wrapped, not shrunk); the rows of the three tables level with one another.
+TEST_F(ResultsReport, SideBySideHeadingsReadWholeAndTheirRowsStandLevel)
+{
+    const BeamModel b = beam({5, 6, 4}, {10, 12, 8});
+    const ResultsListing listing = listingOf(b);
+    const QList<PdfPage> pages = pdfWords(renderPdf(b));
+    ASSERT_FALSE(pages.isEmpty());
+    const QList<PdfWord> &words = pages[0].words;
+    auto find = [&](const QString &text, double from, double to) -> const PdfWord * {
+        for (const PdfWord &w : words)
+            if (w.text == text && w.box.top() >= from && w.box.top() < to)
+                return &w;
+        return nullptr;
+    };
+    const PdfWord *title = find(u"UNIFORMI"_s, 0, 1e9);
+    ASSERT_TRUE(title);
+    // The first rows: span 1's G1, support 1's moment, node 1's rotation.
+    const PdfWord *load = find(listing.grid2().text(1, 1), title->box.bottom(), 1e9);
+    const PdfWord *rotation = find(listing.grid4().text(1, 1), title->box.bottom(), 1e9);
+    ASSERT_TRUE(load && rotation);
+    EXPECT_NEAR(load->box.top(), rotation->box.top(), 0.5);
+    const double bodyHeight = rotation->box.height();
+    for (const TextGrid *grid : {&listing.grid2(), &listing.grid3(), &listing.grid4()})
+        for (int c = 0; c < grid->cols(); ++c)
+            for (const QString &word : grid->text(0, c).split(u' ')) {
+                const PdfWord *w = find(word, title->box.bottom(), load->box.top());
+                ASSERT_TRUE(w) << word.toStdString();
+                // A heading of one word wider than its column may only shrink.
+                if (grid->text(0, c).contains(u' '))
+                    EXPECT_NEAR(w->box.height(), bodyHeight, 0.02 * bodyHeight) << word.toStdString();
+            }
 }
 
 INSTANTIATE_TEST_SUITE_P(Beams, ShortBeamReport, ::testing::Values(
@@ -201,6 +236,13 @@ TEST_F(ResultsReport, ALongBeamRunsOverPagesEachNumberedWithNoLineOverAnother)
     EXPECT_TRUE(inOrder(lines, {u"CAMPATA 60"_s, simplified(rowCells(forces, last + 1, 7)),
                                 simplified(rowCells(forces, last + 2, 7)),
                                 simplified(rowCells(forces, last + 3, 7))}));
+    // No span's block split over two pages: each page holds as many titles
+    // as last rows of a block.
+    const QStringList texts = pdfPages(pdf);
+    for (qsizetype p = 0; p < texts.size(); ++p)
+        EXPECT_EQ(texts[p].count(QRegularExpression(u"CAMPATA \\d+"_s)),
+                  texts[p].count(QRegularExpression(u"(^|\\n)\\s*Taglio "_s)))
+            << "page " << p + 1;
 }
 
 TEST_F(ResultsReport, TheThreeTablesStandSideBySideOverThePagesTheyNeed)

@@ -175,8 +175,10 @@ TEST_P(CellFit, KeepsTheTextWholeShrinkingOrWrappingItOnlyAsFarAsNeeded)
 
 INSTANTIATE_TEST_SUITE_P(Cells, CellFit, ::testing::Values(
     FitCase{"Fits", 1500, u"Campata", 1, false, true},
-    FitCase{"SlightlyTooWideShrinks", 1600, u"Larghezza anima (cm)", 1, true, true},
-    FitCase{"FarTooWideWrapsOnTwoLines", 700, u"Larghezza anima (cm)", 2, true, true},
+    // A heading wraps at its own size, as the body reads...
+    FitCase{"SlightlyTooWideWrapsAtItsOwnSize", 1600, u"Larghezza anima (cm)", 2, false, true},
+    // ...and is smaller only where one of its words is wider than the column.
+    FitCase{"AWordWiderThanTheColumnWrapsSmaller", 700, u"Larghezza anima (cm)", 3, true, true},
     // No blank to break at and too wide even at the smallest size: drawn
     // whole at that size, across the edges, rather than cut.
     FitCase{"OneLongWordOverflowsWhole", 400, u"Momentodinerzia", 1, true, false}),
