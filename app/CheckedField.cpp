@@ -22,6 +22,8 @@ bool CheckedField::check()
     setMarked(bool(reason));
     if (reason)
         emit refused(*reason);
+    else
+        emit accepted();
     return !reason;
 }
 

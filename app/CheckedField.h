@@ -31,6 +31,8 @@ public:
 
 signals:
     void refused(const QString &reason);
+    // check() found the text could be taken.
+    void accepted();
 
 private:
     void setMarked(bool on);

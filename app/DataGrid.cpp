@@ -209,6 +209,7 @@ void DataGrid::commitData(QWidget *editor)
     if (delegate && delegate->refuses(editor))
         return;
     QTableView::commitData(editor);
+    emit inputAccepted();
 }
 
 void DataGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)

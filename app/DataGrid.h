@@ -84,6 +84,8 @@ signals:
     void enterPressed();
     // A typed number was refused; `reason` says why, in Italian.
     void inputRefused(const QString &reason);
+    // A typed value was taken into its cell.
+    void inputAccepted();
 
 protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;

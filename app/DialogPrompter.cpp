@@ -6,12 +6,27 @@
 
 namespace velbo {
 
+namespace {
+
+bool ask(const QString &text, const QString &title, QMessageBox::StandardButton byDefault)
+{
+    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Yes | QMessageBox::No,
+                    QApplication::activeWindow());
+    box.setDefaultButton(byDefault);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+} // namespace
+
 bool DialogPrompter::askYesNo(const QString &text, const QString &title)
 {
-    QMessageBox box(QMessageBox::NoIcon, titleOrDefault(title), text,
-                    QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
-    box.setDefaultButton(QMessageBox::Yes);
-    return box.exec() == QMessageBox::Yes;
+    return ask(text, titleOrDefault(title), QMessageBox::Yes);
+}
+
+bool DialogPrompter::askToDelete(const QString &text, const QString &title)
+{
+    return ask(text, titleOrDefault(title), QMessageBox::No);
 }
 
 void DialogPrompter::inform(const QString &text, const QString &title)

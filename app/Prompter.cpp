@@ -10,6 +10,7 @@ class SilentPrompter final : public Prompter
 {
 public:
     bool askYesNo(const QString &, const QString &) override { return false; }
+    bool askToDelete(const QString &, const QString &) override { return false; }
     void inform(const QString &, const QString &) override {}
     std::optional<QString> askText(const QString &, const QString &, const QString &) override
     {

@@ -17,6 +17,9 @@ public:
 
     // Yes/No question; true for Yes.
     virtual bool askYesNo(const QString &text, const QString &title = {}) = 0;
+    // The same before something is deleted: No is the default answer, so
+    // that Enter pressed without reading deletes nothing.
+    virtual bool askToDelete(const QString &text, const QString &title = {}) = 0;
     // A message with an OK button.
     virtual void inform(const QString &text, const QString &title = {}) = 0;
     // A text prompt; std::nullopt when cancelled.

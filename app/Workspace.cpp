@@ -354,6 +354,7 @@ PreviewWindow *Workspace::composeResultsReport()
         return nullptr;
     velbo::composeResultsReport(preview->document(), m_sheet->title(), results->listing(),
                                 &results->designListing());
+    preview->setSubject(m_sheet->title());
     return preview;
 }
 

@@ -224,7 +224,8 @@ void BeamEditor::buildGrids(QWidget *central)
 
     for (DataGrid *grid : {m_spanGrid, m_supportGrid}) {
         grid->setEnterMovesDown(true);
-        connect(grid, &DataGrid::inputRefused, m_status, &QLabel::setText);
+        connect(grid, &DataGrid::inputRefused, this, &BeamEditor::showRefusal);
+        connect(grid, &DataGrid::inputAccepted, this, &BeamEditor::clearRefusal);
     }
     m_spanGrid->setColumnSkippedByTab(3);
     for (int c = 4; c <= 8; ++c) // length and section dimensions
@@ -256,7 +257,8 @@ void BeamEditor::buildUnits(QWidget *central)
     m_modulus->setObjectName(QStringLiteral("Text9"));
     m_modulus->setStandalone(true);
     m_modulus->setNonNegative(true);
-    connect(m_modulus, &NumberField::refused, m_status, &QLabel::setText);
+    connect(m_modulus, &NumberField::refused, this, &BeamEditor::showRefusal);
+    connect(m_modulus, &NumberField::accepted, this, &BeamEditor::clearRefusal);
     connect(m_modulus, &QLineEdit::editingFinished, this, [this] { warnOfModulusRange(); });
     // Texts set the widths where the measured layout would cut them: the
     // modulus shows seven digits and three decimals, and "Tecnico " starts
@@ -330,7 +332,8 @@ void BeamEditor::buildLoads(QWidget *central)
     m_loadGrid->setCellRule([this](const QModelIndex &cell, const QString &text) {
         return m_loadRecords.refusal(cell.row(), cell.column(), text);
     });
-    connect(m_loadGrid, &DataGrid::inputRefused, m_status, &QLabel::setText);
+    connect(m_loadGrid, &DataGrid::inputRefused, this, &BeamEditor::showRefusal);
+    connect(m_loadGrid, &DataGrid::inputAccepted, this, &BeamEditor::clearRefusal);
     connect(m_loadGrid, &DataGrid::currentCellChanged, this, &BeamEditor::loadCellChanged);
     connect(m_loadGrid->model(), &QAbstractItemModel::modelReset, this, [this] { layoutLoads(); });
     // A refused value kept the grid on its span: it follows once the value
@@ -395,7 +398,8 @@ void BeamEditor::buildMenus()
     });
     QAction *close = file->addAction(QStringLiteral("Chiudi"));
     close->setObjectName(QStringLiteral("mnuChiudi"));
-    close->setShortcut(QKeySequence(Qt::Key_F1));
+    // F1 is help on this desktop; closing is Ctrl+W, as everywhere.
+    close->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
     connect(close, &QAction::triggered, this, [this] { this->close(); });
 }
 
@@ -682,7 +686,15 @@ void BeamEditor::deleteSpan()
     const int position = m_spans->absolutePosition();
     if (position < 0 || position >= m_supports->recordCount())
         return; // no current span, or no support beside it
-    if (!Prompter::instance().askYesNo(QStringLiteral("Eliminare questa campata ")))
+    QString beam;
+    StepRunner()([&] { beam = m_beam->field(u"Descrizione"); });
+    const int loads = m_loads->isOpen() ? m_loads->recordCount() : 0;
+    QString question = QStringLiteral("Eliminare la campata %1 della velbo «%2»?").arg(position + 1).arg(beam);
+    if (loads == 1)
+        question += QStringLiteral("\nL'operazione cancellerà anche il carico riguardante la campata.");
+    else if (loads > 1)
+        question += QStringLiteral("\nL'operazione cancellerà anche i %1 carichi riguardanti la campata.").arg(loads);
+    if (!Prompter::instance().askToDelete(question))
         return;
     // What was typed in the span's loads is stored first: they go with it.
     StepRunner()([&] { m_loads->save(); });
@@ -718,7 +730,9 @@ void BeamEditor::deleteLoad()
     const int position = m_loads->absolutePosition();
     if (position < 0)
         return; // no current load
-    if (!Prompter::instance().askYesNo(QStringLiteral("Eliminare questo carico ")))
+    if (!Prompter::instance().askToDelete(QStringLiteral("Eliminare il carico %1 della campata %2?")
+                                              .arg(position + 1)
+                                              .arg(m_spans->absolutePosition() + 1)))
         return;
     const bool deleted = m_loadRecords.deleteAt(position);
     const QString why = m_loadRecords.lastFailure();
@@ -792,11 +806,12 @@ void BeamEditor::RunCalculation()
     // The envelopes stand on the calculation's own warnings only: a load
     // left out of the sheet does not make the calculation fail.
     const DesignResults designed = design(model, solved);
-    solved.warnings = assembly + solved.warnings;
+    solved.notices = assembly + solved.notices; // said, and stopping nothing
     listing.fill(model, solved);
     DesignListing designListing;
     designListing.fill(model, designed, m_siteName, QDate::currentDate());
     results->fill(listing, designListing);
+    results->setSubject(m_siteName, title);
 }
 
 void BeamEditor::showResults()
@@ -821,6 +836,20 @@ void BeamEditor::RedrawSketch() { refreshSketch(); }
 
 void BeamEditor::drawSketch() { refreshSketch(); }
 
+void BeamEditor::showRefusal(const QString &reason)
+{
+    m_status->setText(reason);
+    m_refusalShown = true;
+}
+
+void BeamEditor::clearRefusal()
+{
+    if (!m_refusalShown)
+        return;
+    m_refusalShown = false;
+    m_status->setText(m_sketchState.status);
+}
+
 void BeamEditor::refreshSketch()
 {
     m_arrow->show();
@@ -835,6 +864,7 @@ void BeamEditor::refreshSketch()
     if (span > 0 && span < m_spans->recordCount())
         StepRunner()([&] { m_spans->setAbsolutePosition(span); });
     m_status->setText(m_sketchState.status);
+    m_refusalShown = false;
     m_sketch->update();
 }
 

@@ -113,6 +113,9 @@ private:
     // Says in the status panel when the modulus lies outside the usual
     // range of concrete in the beam's units.
     void warnOfModulusRange();
+    // A refused value's reason in the status panel, until a value is taken.
+    void showRefusal(const QString &reason);
+    void clearRefusal();
     void applyUnitCaptions();
     void refreshSketch();
     void layoutLoads();
@@ -141,6 +144,7 @@ private:
     bool m_loadsBehind = false; // the loads grid waits on a refused value to follow the spans
 
     QLabel *m_status = nullptr;
+    bool m_refusalShown = false;
     DataGrid *m_spanGrid = nullptr;
     DataGrid *m_supportGrid = nullptr;
     DataGrid *m_loadGrid = nullptr;

@@ -201,12 +201,12 @@ double setScale(UserPicture &picture, double t)
 
 } // namespace
 
-QString statusText(double totalLength)
+QString statusText(double totalLength, bool withCantilevers, const QLocale &locale)
 {
-    QString number = formatNumber(totalLength, QLocale::c());
-    if (totalLength >= 0)
-        number.prepend(u' ');
-    return QStringLiteral("Lung velbo m.") + number;
+    QString text = QStringLiteral("Lung velbo m. ") + formatFixed(totalLength, 2, locale);
+    if (withCantilevers)
+        text += QStringLiteral(" (sbalzi compresi)");
+    return text;
 }
 
 void drawSupport(UserPicture &picture, SketchState &state, double x, double y)
@@ -250,7 +250,7 @@ void draw(BeamRecords &records, UserPicture &picture, SketchState &state)
         const double t = totalLength(records, step);
         const double h = setScale(picture, left.length + t + right.length);
         state.text15 = formatNumber(h / 2);
-        state.status = statusText(t);
+        state.status = statusText(left.length + t + right.length, left.length + right.length > 0);
         const double x0 = 2 + left.length;
         picture.line({2, h / 2}, {x0 + t + right.length, h / 2});
 

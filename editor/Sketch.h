@@ -14,6 +14,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -54,8 +55,9 @@ void drawSupport(UserPicture &picture, SketchState &state, double x, double y);
 void drawWall(UserPicture &picture, SketchState &state, double x, double y, int outwards);
 // The reference grid, left alone in the area as its background.
 void drawGrid(BeamRecords &records, UserPicture &picture, SketchState &state);
-// Status text for a total length: "Lung velbo m." then " 12.5".
-QString statusText(double totalLength);
+// Status text for the beam's whole length, its cantilevers included and
+// said so: "Lung velbo m. 16,40 (sbalzi compresi)", in the locale's format.
+QString statusText(double totalLength, bool withCantilevers, const QLocale &locale = QLocale());
 
 } // namespace sketch
 } // namespace velbo

@@ -154,7 +154,7 @@ void DiagramWindow::createMenu()
     file->setObjectName(u"mnuFile"_s);
     QAction *close = file->addAction(u"Chiudi"_s, this, &QWidget::close);
     close->setObjectName(u"mnuChiudi"_s);
-    close->setShortcut(Qt::Key_F1);
+    close->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W)); // F1 is help on this desktop
 }
 
 QColor DiagramWindow::axisColour() const { return palette().color(QPalette::ButtonText); }
@@ -227,6 +227,7 @@ PreviewWindow *DiagramWindow::composeReport()
         return nullptr;
     composeDiagramReport(target->document(), m_sheet ? m_sheet->title() : QString(),
                          m_pictures[0], m_pictures[1], m_warningTexts, &m_pictures[2]);
+    target->setSubject(m_sheet ? m_sheet->title() : QString());
     return target;
 }
 

@@ -71,7 +71,7 @@ PreviewWindow::PreviewWindow(QWidget *parent)
     , m_document(new PrintDocument(this))
 {
     setObjectName(u"Anteprima"_s);
-    setWindowTitle(u"v"_s);
+    setSubject(QString());
     QFont font(u"Tahoma"_s);
     font.setPointSizeF(8.25);
     setFont(font);
@@ -86,6 +86,11 @@ PreviewWindow::PreviewWindow(QWidget *parent)
     // Restored from maximised it keeps a useful size: a page and its band.
     resize(900, 700);
     setWindowState(Qt::WindowMaximized);
+}
+
+void PreviewWindow::setSubject(const QString &name)
+{
+    setWindowTitle(name.isEmpty() ? u"Anteprima di stampa"_s : u"Anteprima di stampa — "_s + name);
 }
 
 PreviewWindow::~PreviewWindow() = default;

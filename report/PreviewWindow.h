@@ -40,6 +40,9 @@ public:
 
     PrintDocument &document() const { return *m_document; }
     PreviewView *preview() const { return m_vp; }
+    // What the document shown is the report of (a beam, a site), named in
+    // the window's title.
+    void setSubject(const QString &name);
     // The way out to the outside applications; tests replace its parts.
     ExportOpener &exportOpener() { return m_opener; }
 

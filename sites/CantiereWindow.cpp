@@ -358,8 +358,12 @@ void CantiereWindow::deleteSite()
     Database *db = m_workspace->database();
     if (!db || !m_sites->hasCurrent())
         return; // no site to delete
-    if (!Prompter::instance().askYesNo(QStringLiteral(
-            "L'operazione cancellerà tutti i dati riguardante questo cantiere. Proseguire ?")))
+    QString site;
+    StepRunner()([&] { site = m_sites->field(u"Descrizione"); });
+    if (!Prompter::instance().askToDelete(
+            QStringLiteral("Eliminare il cantiere «%1»?\nL'operazione cancellerà tutti i dati riguardanti "
+                           "questo cantiere: le sue velbo, con le loro campate, i loro appoggi e i loro carichi.")
+                .arg(site)))
         return;
     if (const Outcome released = m_workspace->releaseSite(currentSiteId()); !released) {
         report(QStringLiteral("Il cantiere non è stato eliminato."), released);
@@ -375,8 +379,8 @@ void CantiereWindow::deleteSite()
         supports.setDatabase(db);
         deleted = siterecords::deleteSite(*db, *m_sites, *m_beams, spans, supports);
         m_beamGrid->setVisible(m_beams->isOpen() && m_beams->recordCount() != 0);
-        // A deletion that did not happen leaves the window as it was.
-        setWindowTitle(deleted ? QStringLiteral("Gestione Cantiere") : caption);
+        // The window keeps its one title, whatever became of the deletion.
+        setWindowTitle(caption);
     }
     report(QStringLiteral("Il cantiere non è stato eliminato."), deleted);
 }
@@ -407,8 +411,13 @@ void CantiereWindow::deleteBeam()
     Database *db = m_workspace->database();
     if (!db || !m_beams->hasCurrent())
         return; // no beam to delete
-    if (!Prompter::instance().askYesNo(
-            QStringLiteral("L'operazione cancellerà l'attuale velbo. Proseguire ?"),
+    QString beam, site;
+    StepRunner()([&] { beam = m_beams->field(u"Descrizione"); });
+    StepRunner()([&] { site = m_sites->field(u"Descrizione"); });
+    if (!Prompter::instance().askToDelete(
+            QStringLiteral("Eliminare la velbo «%1» del cantiere «%2»?\nL'operazione cancellerà anche le sue "
+                           "campate, i suoi appoggi e i suoi carichi.")
+                .arg(beam, site),
             QStringLiteral("Cancellazione velbo")))
         return;
     if (const Outcome released = m_workspace->releaseBeam(currentBeamId()); !released) {
@@ -446,8 +455,9 @@ void CantiereWindow::openBeam()
 
 void CantiereWindow::emptyDatabase()
 {
-    if (!Prompter::instance().askYesNo(
-            QStringLiteral("L'operazione cancellerà tutti i cantieri. Proseguire ?")))
+    if (!Prompter::instance().askToDelete(
+            QStringLiteral("L'operazione cancellerà tutti i cantieri, con le loro velbo, campate, appoggi e "
+                           "carichi.\nProseguire?")))
         return;
     Database *db = m_workspace->database();
     if (!db)
@@ -467,7 +477,7 @@ void CantiereWindow::emptyDatabase()
             step([&] { m_sites->requery(); });
             step([&] { m_beams->requery(); });
         }
-        setWindowTitle(emptied ? QStringLiteral("Gestione Cantiere") : caption);
+        setWindowTitle(caption);
     }
     if (!emptied) {
         report(QStringLiteral("Il database non è stato azzerato."), emptied);
@@ -507,6 +517,7 @@ void CantiereWindow::previewSiteReport()
     if (!preview || preview->document().isBuilding())
         return;
     composeSiteReport(preview->document(), content.name, content.beams, QDate::currentDate());
+    preview->setSubject(content.name);
     preview->showMaximized();
     preview->raise();
 }

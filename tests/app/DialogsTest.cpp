@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QTest>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QInputDialog>
@@ -76,10 +77,19 @@ TEST_F(Dialogs, QuestionsAndPromptsShowQtsButtonsInItalian)
         snapshot(box, "dialog-yes-no");
         box->button(QMessageBox::No)->click();
     });
-    EXPECT_FALSE(prompter.askYesNo(QStringLiteral("L'operazione cancellerà l'attuale velbo. Proseguire ?"),
-                                   QStringLiteral("Cancellazione velbo")));
+    EXPECT_FALSE(prompter.askYesNo(QStringLiteral("Salvare?"), QStringLiteral("Velbo")));
     EXPECT_EQ(plain(yes), u"Sì");
     EXPECT_EQ(plain(no), u"No");
+
+    // Before a deletion No is the default: Enter alone deletes nothing.
+    whenDialogShows([&](QWidget *dialog) {
+        auto *box = qobject_cast<QMessageBox *>(dialog);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::No));
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    EXPECT_FALSE(prompter.askToDelete(QStringLiteral("Eliminare la velbo «T2» del cantiere «Via Roma»?"),
+                                      QStringLiteral("Cancellazione velbo")));
 
     QString cancel;
     whenDialogShows([&](QWidget *dialog) {

@@ -145,7 +145,7 @@ TEST_F(EditorTest, TheFirstSpanOfAnEmptyBeamBringsTwoSupports)
     EXPECT_EQ(column(QStringLiteral("SELECT NumAppoggio FROM Appoggio ORDER BY NumAppoggio")),
               (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
     EXPECT_EQ(column(QStringLiteral("SELECT Momento FROM Appoggio")), (QStringList{QStringLiteral("∅"), QStringLiteral("∅")}));
-    EXPECT_EQ(editor->findChild<QLabel *>(QStringLiteral("SSPanel11"))->text(), u"Lung velbo m. 2");
+    EXPECT_EQ(editor->findChild<QLabel *>(QStringLiteral("SSPanel11"))->text(), u"Lung velbo m. 2.00");
     EXPECT_EQ(editor->Text10(), u"1");
     EXPECT_TRUE(editor->editMode().isEmpty());
 }
@@ -167,7 +167,8 @@ TEST_F(EditorTest, DeletingASpanAsksAndKeepsSupportsPairedAndNumbered)
     editor->Data1().setAbsolutePosition(1); // span 2
     prompter.yesNoAnswers = {false};
     click("SSCommand1");
-    EXPECT_EQ(prompter.questions.value(0), u"Eliminare questa campata ");
+    EXPECT_EQ(prompter.questions.value(0), u"Eliminare la campata 2 della velbo «Trave»?");
+    EXPECT_EQ(prompter.deletions, prompter.questions); // No is the default answer
     EXPECT_EQ(column(QStringLiteral("SELECT count(*) FROM Campate")).value(0), u"3");
 
     editor->Data1().setAbsolutePosition(1);
@@ -266,7 +267,7 @@ TEST_F(EditorTest, SketchOfTwoSpansStoresItsCoordinates)
     EXPECT_EQ(column(QStringLiteral("SELECT X1 || '-' || x2 FROM Campate ORDER BY CampataN")).join(u','), u"2.0-6.0,6.0-12.0");
     EXPECT_EQ(column(QStringLiteral("SELECT PosX FROM Appoggio ORDER BY NumAppoggio")).join(u','), u"2,6,12");
     EXPECT_NEAR(column(QStringLiteral("SELECT PosY FROM Appoggio")).value(0).toDouble(), 2.6119, 1e-4);
-    EXPECT_EQ(editor->findChild<QLabel *>(QStringLiteral("SSPanel11"))->text(), u"Lung velbo m. 10");
+    EXPECT_EQ(editor->findChild<QLabel *>(QStringLiteral("SSPanel11"))->text(), u"Lung velbo m. 10.00");
     // Span labels start at 3.8824 and 8.8235, just under the dimension line at 1.3060.
     const QImage &img = editor->picture().image();
     for (double x : {3.8824, 8.8235}) {
@@ -530,12 +531,20 @@ TEST_F(EditorTest, ASpanIsNotShortenedBehindItsLoads)
     ASSERT_EQ(loads->model()->rowCount(), 2);
     typeInto(loads, 0, 7, QStringLiteral("3"));
     ASSERT_FALSE(loads->isEditing());
-    expectRefused(typeInto(spans, 0, 4, QStringLiteral("2.5")),
-                  QStringLiteral("«2.5» non è ammesso: il carico 1 della campata (concentrato G1 a 3 m) "
-                                 "resterebbe oltre la luce; spostarlo o eliminarlo prima di accorciare la campata"));
-    // Up to the end of the last load, and anything on a span without loads.
-    typeInto(spans, 0, 4, QStringLiteral("4.5"));
+    const QString inTheWay = QStringLiteral("«2.5» non è ammesso: il carico 1 della campata (concentrato G1 a 3 m) "
+                                            "resterebbe oltre la luce; spostarlo o eliminarlo prima di accorciare "
+                                            "la campata");
+    expectRefused(typeInto(spans, 0, 4, QStringLiteral("2.5")), inTheWay);
+    // Up to the end of the last load, and anything on a span without loads;
+    // the refusal goes from the status panel once a value is taken.
+    QLineEdit *refused = typeInto(spans, 0, 4, QStringLiteral("2.5"));
+    ASSERT_NE(refused, nullptr);
+    EXPECT_EQ(status->text(), inTheWay);
+    refused->selectAll();
+    QTest::keyClicks(refused, QStringLiteral("4.5"));
+    QTest::keyClick(refused, Qt::Key_Return);
     EXPECT_FALSE(spans->isEditing());
+    EXPECT_TRUE(status->text().startsWith(u"Lung velbo m. ")) << status->text().toStdString();
     typeInto(spans, 1, 4, QStringLiteral("1"));
     EXPECT_FALSE(spans->isEditing());
     click("SSCommand3");
@@ -920,7 +929,7 @@ TEST_F(EditorTest, LoadsGridFollowsTheSpanAddsRefusesAndDeletesLoads)
     loads->setCurrentIndex(loads->model()->index(0, 4));
     prompter.yesNoAnswers = {false};
     click("cmdEliminaCarico");
-    EXPECT_EQ(prompter.questions.value(0), u"Eliminare questo carico ");
+    EXPECT_EQ(prompter.questions.value(0), u"Eliminare il carico 1 della campata 2?");
     EXPECT_EQ(column(QStringLiteral("SELECT count(*) FROM Carichi")).value(0), u"2");
     prompter.yesNoAnswers = {true};
     click("cmdEliminaCarico");
@@ -989,6 +998,8 @@ TEST_F(EditorTest, SketchDrawsAFixedEndACantileverAndTheLoads)
                         " UNION ALL SELECT 1, 5, 2, 'P', 'Q', 30, 4, NULL, ID FROM Campate WHERE CampataN = 2"
                         " UNION ALL SELECT 1, 5, 2, 'D', 'G2', 5, 1, 3, ID FROM Campate WHERE CampataN = 2"));
     open();
+    // The whole length, the cantilever with it, as the locale writes it.
+    EXPECT_EQ(editor->findChild<QLabel *>(QStringLiteral("SSPanel11"))->text(), u"Lung velbo m. 11.50 (sbalzi compresi)");
     // The first support stands past the cantilever; the scale takes it in.
     EXPECT_EQ(editor->List2(), (QStringList{QStringLiteral("3.5"), QStringLiteral("7.5"), QStringLiteral("13.5")}));
     EXPECT_DOUBLE_EQ(editor->picture().scale().width, 1.5 + 10 + 4);
@@ -1019,6 +1030,19 @@ TEST_F(EditorTest, SketchDrawsAFixedEndACantileverAndTheLoads)
     EXPECT_GT(count(red, {8.6, axis}, {10.4, axis + 0.2}), 20);
     EXPECT_EQ(count(red, {10.7, axis}, {13.0, axis + 0.2}), 0);
     snapshot("editor-ends-loads");
+}
+
+// F1 is the desktop's help key and never closes the editor; Ctrl+W does.
+TEST_F(EditorTest, F1LeavesTheEditorOpenAndCtrlWClosesIt)
+{
+    seedBeam(QStringLiteral("2"), QStringLiteral("25000"), {{4, 10}}, {0, 0});
+    open();
+    ASSERT_TRUE(editor->isVisible());
+    QApplication::setActiveWindow(editor);
+    QTest::keyClick(editor, Qt::Key_F1);
+    EXPECT_TRUE(editor->isVisible());
+    QTest::keyClick(editor, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_FALSE(editor->isVisible());
 }
 
 } // namespace

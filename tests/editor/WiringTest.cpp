@@ -67,9 +67,13 @@ TEST_F(WiringTest, ResultsPreviewShowsTheComposedReportAndWritesTheExport)
     ASSERT_NE(results, nullptr);
     if (const QByteArray dir = qgetenv("VELBO_SNAPSHOTS"); !dir.isEmpty())
         results->grab().save(QString::fromUtf8(dir) + QStringLiteral("/results.png"));
+    // Each window names what it shows.
+    const QString beam = results->designListing().header().value(1).mid(QStringLiteral("Trave: ").size());
+    EXPECT_EQ(results->windowTitle(), QStringLiteral("Risultati — Cantiere — ") + beam);
     click(results, "SSCommand3");
     PreviewWindow *preview = workspace->previewWindow();
     ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->windowTitle(), QStringLiteral("Anteprima di stampa — ") + beam);
     if (const QByteArray dir = qgetenv("VELBO_SNAPSHOTS"); !dir.isEmpty()) {
         preview->resize(1100, 800); // the offscreen platform does not maximise
         QApplication::processEvents();

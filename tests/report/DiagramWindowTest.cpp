@@ -123,7 +123,7 @@ TEST_F(DiagramWindowTest, StandsAsItsLayoutSays)
     EXPECT_EQ(file->title(), u"&File"_s);
     QAction *close = child<QAction>(u"mnuChiudi"_s);
     EXPECT_EQ(close->text(), u"Chiudi"_s);
-    EXPECT_EQ(close->shortcut(), QKeySequence(Qt::Key_F1));
+    EXPECT_EQ(close->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_W));
 }
 
 TEST_F(DiagramWindowTest, ShowsThePersistentImagesAndDrawsTheAxisInTheButtonTextColour)
@@ -235,9 +235,11 @@ TEST_F(DiagramWindowTest, PicturesCarryTheirValuesAndASmallWindowScrollsToThem)
     EXPECT_EQ(picture2->geometry(), place);
 }
 
-TEST_F(DiagramWindowTest, ChiudiOnF1ClosesAndDiscardsTheDrawings)
+TEST_F(DiagramWindowTest, ChiudiOnCtrlWClosesAndDiscardsTheDrawingsAndF1DoesNot)
 {
-    QTest::keyClick(window.get(), Qt::Key_F1);
+    QTest::keyClick(window.get(), Qt::Key_F1); // the desktop's help key
+    EXPECT_TRUE(window->isVisible());
+    QTest::keyClick(window.get(), Qt::Key_W, Qt::ControlModifier);
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(window->picture1().image(), blank());
     EXPECT_EQ(window->picture2().image(), blank());

@@ -115,7 +115,7 @@ protected:
 
 TEST_F(PreviewWindowTest, StartsAsTheLayoutSays)
 {
-    EXPECT_EQ(window->windowTitle(), u"v"_s);
+    EXPECT_EQ(window->windowTitle(), u"Anteprima di stampa"_s);
     EXPECT_TRUE(window->windowState() & Qt::WindowMaximized);
     EXPECT_EQ(indicator(), u"1 di 1"_s);
     QListWidget *copies = child<QListWidget>(u"List1"_s);

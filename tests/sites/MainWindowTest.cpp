@@ -214,7 +214,9 @@ TEST_F(MainWindowTest, DeleteSiteAsksAndRemovesEverythingOfThatSiteOnly)
     prompter.yesNoAnswers = {false};
     QTest::mouseClick(child("cmdEliminaCantiere"), Qt::LeftButton);
     EXPECT_EQ(prompter.questions.value(0),
-              u"L'operazione cancellerà tutti i dati riguardante questo cantiere. Proseguire ?");
+              u"Eliminare il cantiere «Alfa»?\nL'operazione cancellerà tutti i dati riguardanti questo cantiere: "
+              u"le sue velbo, con le loro campate, i loro appoggi e i loro carichi.");
+    EXPECT_EQ(prompter.deletions, prompter.questions); // No is the default answer
     EXPECT_EQ(prompter.titles.value(0), u"Velbo");
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Campate")), 4);
 
@@ -226,7 +228,7 @@ TEST_F(MainWindowTest, DeleteSiteAsksAndRemovesEverythingOfThatSiteOnly)
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Appoggio WHERE ID_Cantiere = 2")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Campate")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Appoggio")), 2);
-    EXPECT_EQ(window->windowTitle(), u"Gestione Cantiere");
+    EXPECT_EQ(window->windowTitle(), u"GESTIONE CANTIERE"); // one title, whatever happens
     // The site that becomes current shows its own beams.
     EXPECT_EQ(window->currentSiteName(), u"Beta");
     EXPECT_EQ(window->beamGrid()->model()->rowCount(), 1);
@@ -240,7 +242,9 @@ TEST_F(MainWindowTest, DeleteBeamAsksWithItsTitleAndRemovesOnlyThatBeam)
     QTest::mouseClick(child("cmdEliminaVelbo"), Qt::LeftButton);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Velbo")), 3);
     QTest::mouseClick(child("cmdEliminaVelbo"), Qt::LeftButton);
-    EXPECT_EQ(prompter.questions.value(1), u"L'operazione cancellerà l'attuale velbo. Proseguire ?");
+    EXPECT_EQ(prompter.questions.value(1), u"Eliminare la velbo «Trave A1» del cantiere «Alfa»?\nL'operazione "
+                                           u"cancellerà anche le sue campate, i suoi appoggi e i suoi carichi.");
+    EXPECT_EQ(prompter.deletions, prompter.questions);
     EXPECT_EQ(prompter.titles.value(1), u"Cancellazione velbo");
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Velbo WHERE ID = 10")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Campate WHERE ID_Velbo = 10")), 0);
@@ -291,7 +295,9 @@ TEST_F(MainWindowTest, EmptyDatabaseAsksThenRemovesEveryRecordAndCompacts)
     start();
     prompter.yesNoAnswers = {false};
     action("mnuAzzeraDB")->trigger();
-    EXPECT_EQ(prompter.questions.value(0), u"L'operazione cancellerà tutti i cantieri. Proseguire ?");
+    EXPECT_EQ(prompter.questions.value(0), u"L'operazione cancellerà tutti i cantieri, con le loro velbo, campate, "
+                                           u"appoggi e carichi.\nProseguire?");
+    EXPECT_EQ(prompter.deletions, prompter.questions);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Cantiere")), 2);
 
     prompter.yesNoAnswers = {true};

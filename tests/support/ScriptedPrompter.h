@@ -23,6 +23,13 @@ public:
     QStringList messages;  // texts of inform
     QStringList prompts;   // prompts of askText
 
+    QStringList deletions; // texts of askToDelete, also among the questions
+
+    bool askToDelete(const QString &text, const QString &title = {}) override
+    {
+        deletions << text;
+        return askYesNo(text, title);
+    }
     bool askYesNo(const QString &text, const QString &title = {}) override
     {
         questions << text;
