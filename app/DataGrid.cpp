@@ -157,6 +157,11 @@ void DataGrid::keyPressEvent(QKeyEvent *event)
         enterCommitted();
         return;
     }
+    if (event->key() == Qt::Key_Escape && state() != QAbstractItemView::EditingState) {
+        event->accept();
+        emit escapePressed();
+        return;
+    }
     QTableView::keyPressEvent(event);
 }
 
@@ -222,6 +227,8 @@ void DataGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint h
         return;
     }
     QTableView::closeEditor(editor, hint);
+    if (hint == QAbstractItemDelegate::RevertModelCache)
+        emit escapePressed();
 }
 
 void DataGrid::showRow(int row)

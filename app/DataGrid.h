@@ -86,6 +86,9 @@ signals:
     void inputRefused(const QString &reason);
     // A typed value was taken into its cell.
     void inputAccepted();
+    // Escape pressed: on a cell being edited (its typing undone), or on
+    // the grid itself.
+    void escapePressed();
 
 protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;

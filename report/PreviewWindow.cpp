@@ -190,8 +190,8 @@ void PreviewWindow::createMenus()
 
     QMenu *utility = menuBar()->addMenu(u"&Utility"_s);
     utility->setObjectName(u"mnuUtility"_s);
-    add(utility, u"mnuExcel"_s, u"Apri con Excel"_s, &PreviewWindow::openInSpreadsheet);
-    add(utility, u"mnuWord"_s, u"Apri con WinWord"_s, &PreviewWindow::openInWordProcessor);
+    add(utility, u"mnuExcel"_s, u"Apri con il foglio di calcolo"_s, &PreviewWindow::openInSpreadsheet);
+    add(utility, u"mnuWord"_s, u"Apri con l'elaboratore di testi"_s, &PreviewWindow::openInWordProcessor);
     add(utility, u"mnuHtml"_s, u"Mostra Html"_s, &PreviewWindow::showHtml);
 }
 

@@ -236,10 +236,9 @@ void CantiereWindow::createSets()
     m_siteGrid->setRecordSet(m_sites);
     m_beamGrid->setRecordSet(m_beams);
     connect(m_siteGrid, &DataGrid::currentCellChanged, this, &CantiereWindow::siteCellChanged);
-    connect(m_siteGrid, &DataGrid::enterPressed, this, [this] {
-        DataGrid::commitAllOpenEditors();
-        openBeam();
-    });
+    connect(m_siteGrid, &DataGrid::enterPressed, this, &CantiereWindow::siteEnterPressed);
+    connect(m_siteGrid, &DataGrid::escapePressed, this, &CantiereWindow::discardNewSite);
+    connect(m_beamGrid, &DataGrid::escapePressed, this, &CantiereWindow::discardNewBeam);
     connect(m_beams, &RecordSet::currentChanged, this, &CantiereWindow::beamCurrentChanged);
     connect(m_beams, &RecordSet::recordsReset, this, &CantiereWindow::beamCurrentChanged);
     connect(m_sites, &RecordSet::recordsReset, this, &CantiereWindow::layOutSiteGrid);
@@ -343,8 +342,10 @@ void CantiereWindow::beamCurrentChanged()
 void CantiereWindow::newSite()
 {
     const Outcome added = siterecords::newSite(*m_sites);
-    if (added)
+    if (added) {
+        m_newSite = currentSiteId();
         m_siteGrid->focusColumn(1);
+    }
     report(QStringLiteral("Il nuovo cantiere non è stato aggiunto."), added);
 }
 
@@ -395,6 +396,7 @@ void CantiereWindow::newBeam()
     }
     const Outcome added = siterecords::newBeam(*m_beams, site);
     if (added) {
+        m_newBeam = currentBeamId();
         m_beamGrid->setVisible(true);
         m_beamGrid->focusColumn(2);
     }
@@ -439,6 +441,53 @@ void CantiereWindow::refresh()
     if (step.failed())
         report(QStringLiteral("Gli elenchi non sono stati letti di nuovo."),
                Outcome::failed(step.firstMessage()));
+}
+
+void CantiereWindow::siteEnterPressed()
+{
+    DataGrid::commitAllOpenEditors();
+    if (m_newSite != 0 && currentSiteId() == m_newSite) {
+        // Its name typed: it is stored, and has no beam to open yet.
+        m_newSite = 0;
+        report(QStringLiteral("Il cantiere non è stato salvato."), siterecords::saveCurrent(*m_sites));
+        return;
+    }
+    openBeam();
+}
+
+void CantiereWindow::discardNewSite()
+{
+    Database *db = m_workspace->database();
+    if (!db || m_newSite == 0 || currentSiteId() != m_newSite)
+        return;
+    QString name;
+    StepRunner()([&] { name = m_sites->field(u"Descrizione"); });
+    if (!name.trimmed().isEmpty())
+        return;
+    m_newSite = 0;
+    RecordSet spans, supports;
+    spans.setDatabase(db);
+    supports.setDatabase(db);
+    report(QStringLiteral("Il nuovo cantiere non è stato tolto."),
+           siterecords::deleteSite(*db, *m_sites, *m_beams, spans, supports));
+    m_beamGrid->setVisible(m_beams->isOpen() && m_beams->recordCount() != 0);
+}
+
+void CantiereWindow::discardNewBeam()
+{
+    Database *db = m_workspace->database();
+    if (!db || m_newBeam == 0 || currentBeamId() != m_newBeam)
+        return;
+    QString name;
+    StepRunner()([&] { name = m_beams->field(u"Descrizione"); });
+    if (!name.trimmed().isEmpty())
+        return;
+    m_newBeam = 0;
+    RecordSet spans, supports;
+    spans.setDatabase(db);
+    supports.setDatabase(db);
+    report(QStringLiteral("La nuova velbo non è stata tolta."), siterecords::deleteBeam(*db, *m_beams, spans, supports));
+    m_beamGrid->setVisible(m_beams->isOpen() && m_beams->recordCount() != 0);
 }
 
 void CantiereWindow::openBeam()
@@ -494,7 +543,11 @@ void CantiereWindow::configurePrinterDriver()
     Prompter::instance().inform(utilities::configurePrinterDriver());
 }
 
-void CantiereWindow::startDemonstration() { utilities::startDemonstration(paths::programFolder()); }
+void CantiereWindow::startDemonstration()
+{
+    if (!utilities::startDemonstration(paths::programFolder()))
+        Prompter::instance().inform(utilities::demonstrationMissing(paths::programFolder()));
+}
 
 void CantiereWindow::previewSiteReport()
 {

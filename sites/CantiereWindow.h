@@ -80,6 +80,11 @@ private:
     void applyAccess();
     // Says `what` was not done, and why, when the outcome is a failure.
     void report(const QString &what, const Outcome &outcome);
+    // Enter on the site just added stores what was typed and stays there.
+    void siteEnterPressed();
+    // Escape on the site or beam just added, still nameless, takes it back.
+    void discardNewSite();
+    void discardNewBeam();
 
     Workspace *m_workspace;
     RecordSet *m_sites;
@@ -89,6 +94,9 @@ private:
     DataGrid *m_beamGrid = nullptr;
     QLabel *m_beamCaption = nullptr;
     QLabel *m_notice = nullptr;
+    // The site and the beam the last "Nuovo" added, until left (0: none).
+    qint64 m_newSite = 0;
+    qint64 m_newBeam = 0;
 };
 
 } // namespace velbo

@@ -27,7 +27,19 @@ bool registrationCheck(const QString &flagFile)
     return out.commit();
 }
 
-QString configurePrinterDriver() { return QStringLiteral("Operazione eseguita"); }
+QString configurePrinterDriver()
+{
+    return QStringLiteral("Le stampanti si configurano nelle impostazioni del sistema. Velbo stampa sulla "
+                          "stampante scelta nell'anteprima di stampa, con \"Imposta stampante\" e "
+                          "\"Imposta pagina\".");
+}
+
+QString demonstrationMissing(const QString &programFolder)
+{
+    return QStringLiteral("La dimostrazione non è installata: nella cartella del programma \"%1\" mancano il "
+                          "programma \"scplayer.EXE\" o la registrazione \"demovelbo.scm\".")
+        .arg(QDir::toNativeSeparators(programFolder));
+}
 
 bool startDemonstration(const QString &programFolder)
 {

@@ -11,6 +11,7 @@
 #include "support/DamagedFiles.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempDataFolder.h"
+#include "util/Utilities.h"
 
 #include <QAction>
 #include <QApplication>
@@ -71,6 +72,8 @@ protected:
     // Types into the current cell of a grid and leaves its editor open.
     void typeIntoCurrentCell(DataGrid *grid, const QString &text)
     {
+        // Editors closed before are gone, so that the one found is the one open.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QTest::keyClick(grid, Qt::Key_F2);
         auto *editor = grid->findChild<QLineEdit *>();
         ASSERT_NE(editor, nullptr);
@@ -194,6 +197,37 @@ TEST_F(MainWindowTest, NewSiteTakesTheTypedNameAndNewBeamItsTitle)
     ASSERT_TRUE(s.step());
     EXPECT_EQ(s.column(0).toString(), QString(50, u'è'));
     EXPECT_EQ(s.column(1).toInt(), 1);
+}
+
+// Enter after a new site's name stores it, with no word about beams to open;
+// Escape on a new site or beam still without a name takes it back.
+TEST_F(MainWindowTest, EnterStoresANewSiteAndEscapeTakesBackANamelessOne)
+{
+    start();
+    QTest::mouseClick(child("cmdNuovoCantiere"), Qt::LeftButton);
+    DataGrid *sites = window->siteGrid();
+    typeIntoCurrentCell(sites, QStringLiteral("Via Roma"));
+    auto *edit = sites->findChild<QLineEdit *>();
+    ASSERT_NE(edit, nullptr);
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Cantiere WHERE Descrizione = 'Via Roma'")), 1);
+    EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.messages.join(u' ').toStdString();
+    EXPECT_TRUE(openedBeams.isEmpty());
+
+    QTest::mouseClick(child("cmdNuovaVelbo"), Qt::LeftButton);
+    ASSERT_EQ(count(QStringLiteral("SELECT count(*) FROM Velbo")), 1);
+    QTest::keyClick(window->beamGrid(), Qt::Key_Escape);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Velbo")), 0);
+
+    QTest::mouseClick(child("cmdNuovoCantiere"), Qt::LeftButton);
+    ASSERT_EQ(count(QStringLiteral("SELECT count(*) FROM Cantiere")), 2);
+    typeIntoCurrentCell(sites, QStringLiteral("Provvisorio"));
+    edit = sites->findChild<QLineEdit *>();
+    ASSERT_NE(edit, nullptr);
+    QTest::keyClick(edit, Qt::Key_Escape); // the typing undone, the row nameless
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Cantiere")), 1);
+    EXPECT_EQ(window->currentSiteName(), u"Via Roma");
+    EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.messages.join(u' ').toStdString();
 }
 
 TEST_F(MainWindowTest, ATypedNameIsKeptWhenAnotherCommandRunsWithTheEditorOpen)
@@ -426,12 +460,16 @@ TEST_F(MainWindowTest, AWriteCutShortIsUndoneAtStartAfterItsFilesAreKept)
     }
 }
 
-TEST_F(MainWindowTest, UtilityMenuSaysTheOperationIsDone)
+// Neither menu item claims what it has not done.
+TEST_F(MainWindowTest, PrinterAndDemonstrationItemsSayWhatTheyCanDo)
 {
     start();
     action("mnuDriver")->trigger();
-    EXPECT_EQ(prompter.messages, QStringList{QStringLiteral("Operazione eseguita")});
+    EXPECT_EQ(prompter.messages, QStringList{utilities::configurePrinterDriver()});
     EXPECT_EQ(prompter.titles.last(), u"Velbo");
+    // No player beside the test program: the demonstration is not installed.
+    action("mnuDimostrativo")->trigger();
+    EXPECT_EQ(prompter.messages.value(1), utilities::demonstrationMissing(paths::programFolder()));
 }
 
 TEST_F(MainWindowTest, AboutShowsTheVersionTheLicenceAndTheDataFile)

@@ -36,7 +36,7 @@ TEST(RegistrationCheck, KeepsTheFlagFile)
     f.write(" 1 \n");
     f.close();
     EXPECT_FALSE(utilities::registrationCheck(flag)); // blanks ignored
-    EXPECT_EQ(utilities::configurePrinterDriver(), u"Operazione eseguita");
+    EXPECT_TRUE(utilities::configurePrinterDriver().startsWith(u"Le stampanti si configurano nelle impostazioni"));
 }
 
 TEST(Demonstration, StartsThePlayerWithAnArgumentListEvenWithBlanksAndQuotes)
