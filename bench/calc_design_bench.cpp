@@ -83,6 +83,45 @@ void DesignEnvelopeWithCantileverAndPointLoads(benchmark::State &state)
 }
 BENCHMARK(DesignEnvelopeWithCantileverAndPointLoads)->Arg(160)->Unit(benchmark::kMicrosecond);
 
+// Two spans, the first of 6 m carrying `count` point or partial loads of
+// every category in turn, at places that never repeat: the envelope cuts
+// the span at every load.
+BeamModel crowdedSpan(int count, SpanLoad::Kind kind)
+{
+    BeamModel m = mixedBeam(2);
+    SpanEntry &s = m.spans[0];
+    s.length = 6;
+    const LoadCategory categories[] = {LoadCategory::G1, LoadCategory::G2, LoadCategory::Q};
+    s.loads.reserve(count);
+    for (int k = 0; k < count; ++k) {
+        // A fixed scramble of the places, so that the loads are not typed in order.
+        const double a = s.length * double((k * 7919LL) % count + 1) / (count + 2);
+        const double b = kind == SpanLoad::Point ? 0 : a + 0.5 * s.length / count;
+        s.loads << SpanLoad{kind, categories[k % 3], 1.0 + k % 5, a, b};
+    }
+    return m;
+}
+
+// Point loads (second argument 0) or partial ones (1): 100,000 point loads
+// in well under a second.
+void DesignEnvelopeManyLoads(benchmark::State &state)
+{
+    const BeamModel beam = crowdedSpan(int(state.range(0)), state.range(1) ? SpanLoad::Partial : SpanLoad::Point);
+    for (auto _ : state) {
+        const BeamResults results = solve(beam);
+        DesignResults design = velbo::design(beam, results);
+        benchmark::DoNotOptimize(design);
+    }
+}
+BENCHMARK(DesignEnvelopeManyLoads)
+    ->ArgNames({"loads", "partial"})
+    ->Args({1000, 0})
+    ->Args({10000, 0})
+    ->Args({100000, 0})
+    ->Args({1000, 1})
+    ->Args({20000, 1})
+    ->Unit(benchmark::kMillisecond);
+
 // The same into the results of the last calculation, as a window that
 // calculates again does: no fresh memory for the kernel to hand out.
 void DesignEnvelopeAgain(benchmark::State &state)

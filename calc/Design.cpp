@@ -1,9 +1,12 @@
 #include "calc/Design.h"
 
+#include "calc/DesignFaults.h"
+#include "calc/LoadSums.h"
 #include "calc/SpanForces.h"
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace velbo {
@@ -22,46 +25,75 @@ double stationAbscissa(int j, double length)
     return j % 4 == 0 ? (j / 4) * length / 5 : j * length / LastStation;
 }
 
-// A span, or a cantilever, as the design values see it.
+// Point and partial loads of one span: the list, for the sums that are made
+// once (fixed-end moments, reactions), and the same sorted with the sums of
+// their pieces, for everything asked at a place.
+struct Loads
+{
+    QList<SpanLoad> list;
+    LoadSums sums;
+};
+
+// The point and partial loads of a span that has any.
+struct SpanLoadSets
+{
+    Loads all;                       // every one
+    std::array<Loads, 3> byCategory; // the same by LoadCategory
+    // Where a load begins or ends inside the span: the moment has a kink
+    // there, and every polynomial piece of the envelope lies between two.
+    std::vector<double> breaks;
+};
+
+// A span, or a cantilever, as the design values see it.  Most spans carry
+// no point or partial load, and a long beam's spans are many: those that
+// do keep them apart, so that the others stay small.
 struct Span
 {
     double length = 0;
     double stiffness = 0; // k = E'I/L, as the solver computed it; 0 for a cantilever
     double flexural = 0;  // E'I
-    const QList<SpanLoad> *loads = nullptr; // point and partial loads, when it has any
-    std::array<QList<SpanLoad>, 3> byCategory; // the same by LoadCategory
-    // Where a load begins or ends inside the span: the moment has a kink
-    // there, and every polynomial piece of the envelope lies between two.
-    std::vector<double> breaks;
+    std::unique_ptr<const SpanLoadSets> loads;
 
-    // The loads of one category; null when there are none.
-    const QList<SpanLoad> *of(LoadCategory c) const
+    // The loads of one category, or all of them; null when there are none.
+    const Loads *of(LoadCategory c) const
     {
-        const QList<SpanLoad> &list = byCategory[size_t(c)];
-        return list.isEmpty() ? nullptr : &list;
+        const Loads *category = loads ? &loads->byCategory[size_t(c)] : nullptr;
+        return category && !category->list.isEmpty() ? category : nullptr;
+    }
+    const Loads *allLoads() const { return loads ? &loads->all : nullptr; }
+    const std::vector<double> &breaks() const
+    {
+        static const std::vector<double> none;
+        return loads ? loads->breaks : none;
     }
 };
 
-// Where the loads of `loads` begin or end inside (0, length), in order.
-void breaksOf(const QList<SpanLoad> *loads, double length, std::vector<double> &out)
+// Where the loads begin or end inside (0, length), in order.
+void breaksOf(const LoadSums *loads, double length, std::vector<double> &out)
 {
     out.clear();
     if (!loads)
         return;
-    for (const SpanLoad &l : *loads)
-        for (double x : {l.a, l.kind == SpanLoad::Partial ? l.b : l.a})
-            if (x > 0 && x < length)
-                out.push_back(x);
-    std::sort(out.begin(), out.end());
-    out.erase(std::unique(out.begin(), out.end()), out.end());
+    const std::vector<double> &places = loads->places();
+    const auto first = std::upper_bound(places.begin(), places.end(), 0.0);
+    const auto last = std::lower_bound(first, places.end(), length);
+    out.assign(first, last);
 }
 
 Span spanOf(double length, double stiffness, double flexural, const QList<SpanLoad> &loads)
 {
-    Span s{length, stiffness, flexural, loads.isEmpty() ? nullptr : &loads, {}, {}};
+    Span s{length, stiffness, flexural, nullptr};
+    if (loads.isEmpty())
+        return s;
+    auto sets = std::make_unique<SpanLoadSets>();
+    sets->all = {loads, LoadSums(loads)};
     for (const SpanLoad &l : loads)
-        s.byCategory[size_t(l.category)] << l;
-    breaksOf(s.loads, length, s.breaks);
+        sets->byCategory[size_t(l.category)].list << l;
+    for (Loads &category : sets->byCategory)
+        if (!category.list.isEmpty())
+            category.sums = LoadSums(category.list);
+    breaksOf(&sets->all.sums, length, sets->breaks);
+    s.loads = std::move(sets);
     return s;
 }
 
@@ -85,26 +117,25 @@ struct Term
     // The point and partial loads of this case, with what a span fixed at
     // both ends would carry under them alone: e0 + e1.x - (loads) is their
     // moment there.  `loads` is null when the case has none on the span.
-    const QList<SpanLoad> *loads = nullptr;
+    const LoadSums *loads = nullptr;
     double e0 = 0, e1 = 0, length = 0, flexural = 0;
     // A cantilever's deflection: sum of d[k].xi^k.
     bool quartic = false;
     std::array<double, 5> d{};
 
-    double extraMoment(double x) const { return loads ? extraMomentBefore(*loads, x) : 0.0; }
     double moment(double x, bool atEnd) const
     {
         if (atEnd)
             return m1;
-        return loads ? m0 + v0 * x - q * (x * x) / 2 - extraMoment(x) : m0 + v0 * x - q * (x * x) / 2;
+        return loads ? m0 + v0 * x - q * (x * x) / 2 - loads->momentBefore(x) : m0 + v0 * x - q * (x * x) / 2;
     }
     double shear(double x) const
     {
-        return loads ? v0 - q * x - extraForceBefore(*loads, x) : v0 - q * x;
+        return loads ? v0 - q * x - loads->forceBefore(x) : v0 - q * x;
     }
     double shearAtEnd(double length) const
     {
-        return loads ? v0 - q * length - extraTotal(*loads) : v0 - q * length;
+        return loads ? v0 - q * length - loads->total() : v0 - q * length;
     }
     // The bracket of w as a polynomial in xi: c2.xi^2 + c1.xi + c0.
     double c2() const { return -wc; }
@@ -120,20 +151,19 @@ struct Term
     // E.I.w'' = -M for the loads of a span fixed at both ends.
     double extraDeflection(double x) const
     {
-        double integral = 0;
-        for (const SpanLoad &l : *loads)
-            integral += spanload::secondIntegral(l, x);
-        return -(e0 * (x * x) / 2 + e1 * (x * x * x) / 6 - integral) / flexural;
+        return -(e0 * (x * x) / 2 + e1 * (x * x * x) / 6 - loads->secondIntegral(x)) / flexural;
     }
     // The moment as a quadratic in x on the piece of the span around x
     // (no load begins or ends inside it): coefficients of x^0, x^1, x^2.
     std::array<double, 3> momentPolynomial(double x) const
     {
-        std::array<double, 5> c{m0, v0, -q / 2, 0, 0};
-        if (loads)
-            for (const SpanLoad &l : *loads)
-                spanload::momentBeforePolynomial(l, x, -1, c.data());
-        return {c[0], c[1], c[2]};
+        std::array<double, 3> c{m0, v0, -q / 2};
+        if (loads) {
+            const std::array<double, 3> &begun = loads->before(x).moment;
+            for (size_t k = 0; k < 3; ++k)
+                c[k] -= begun[k];
+        }
+        return c;
     }
     // The deflection as a quartic in xi on the piece around xi.
     std::array<double, 5> deflectionPolynomial(double xi) const
@@ -143,8 +173,9 @@ struct Term
         std::array<double, 5> c{0, c0(), c1() - c0(), c2() - c1(), -c2()};
         if (loads) {
             std::array<double, 5> inX{0, 0, -e0 / 2, -e1 / 6, 0};
-            for (const SpanLoad &l : *loads)
-                spanload::secondIntegralPolynomial(l, xi * length, 1, inX.data());
+            const std::array<double, 5> &begun = loads->before(xi * length).integral;
+            for (size_t k = 0; k < 5; ++k)
+                inX[k] += begun[k];
             double power = 1;
             for (size_t k = 0; k < 5; ++k, power *= length)
                 c[k] += inX[k] * power / flexural;
@@ -161,7 +192,7 @@ struct Term
 
 // The effect of end rotations ta, tb (clockwise) and a uniform load q, and
 // of the point and partial loads `loads` on the span.
-Term term(const Span &s, double ta, double tb, double q, const QList<SpanLoad> *loads = nullptr)
+Term term(const Span &s, double ta, double tb, double q, const Loads *loads = nullptr)
 {
     Term t;
     const double L = s.length, k = s.stiffness;
@@ -171,12 +202,12 @@ Term term(const Span &s, double ta, double tb, double q, const QList<SpanLoad> *
         t.m1 = -(fixedEnd + k * (2 * ta + 4 * tb));
         t.v0 = (t.m1 - t.m0) / L + q * L / 2;
     } else {
-        const EndMoments extra = extraFixedEndMoments(*loads, L);
-        const double reaction = extraLeftReaction(*loads, L);
+        const EndMoments extra = extraFixedEndMoments(loads->list, L);
+        const double reaction = extraLeftReaction(loads->list, L);
         t.m0 = -(fixedEnd + extra.left) + k * (4 * ta + 2 * tb);
         t.m1 = -(fixedEnd + extra.right + k * (2 * ta + 4 * tb));
         t.v0 = (t.m1 - t.m0) / L + q * L / 2 + reaction;
-        t.loads = loads;
+        t.loads = &loads->sums;
         t.e0 = -extra.left;
         t.e1 = (extra.left - extra.right) / L + reaction;
         t.length = L;
@@ -321,7 +352,7 @@ struct Best
 std::vector<double> pieceEnds(const Span &s, double scale)
 {
     std::vector<double> ends{0};
-    for (double x : s.breaks)
+    for (double x : s.breaks())
         ends.push_back(x / scale);
     ends.push_back(s.length / scale);
     return ends;
@@ -614,59 +645,13 @@ void weighTerms(Terms &terms, const Factors &f, const Signed &right, const Signe
     terms[RightCantileverQ].weigh(f.qUp, f.qDown);
 }
 
-bool finite(const Extreme &e) { return std::isfinite(e.x) && std::isfinite(e.value); }
-
-bool finiteStations(const std::array<EnvelopeStation, EnvelopeStationCount> &list)
-{
-    bool ok = true;
-    for (const EnvelopeStation &s : list)
-        ok = ok && std::isfinite(s.x) && std::isfinite(s.momentMax) && std::isfinite(s.momentMin)
-             && std::isfinite(s.shearMax) && std::isfinite(s.shearMin);
-    return ok;
-}
-
-bool finite(const CharacteristicSpan &s)
-{
-    return finite(s.maxMoment) && finite(s.maxDeflection) && std::isfinite(s.spanOverDeflection);
-}
-bool finite(const UltimateSpan &s) { return finiteStations(s.stations) && finite(s.maxMoment) && finite(s.minMoment); }
-bool finite(const ServiceSpan &s)
-{
-    return finiteStations(s.stations) && finite(s.maxDeflection) && finite(s.minDeflection)
-           && std::isfinite(s.spanOverDeflection);
-}
-
-bool allFinite(const DesignResults &d)
-{
-    bool ok = true;
-    auto check = [&](const QList<double> &values) {
-        for (double v : values)
-            ok = ok && std::isfinite(v);
-    };
-    check(d.reactions);
-    check(d.ultimate.reactionsMax);
-    check(d.ultimate.reactionsMin);
-    check(d.service.reactionsMax);
-    check(d.service.reactionsMin);
-    for (const CharacteristicSpan &s : d.spans)
-        ok = ok && finite(s);
-    for (const UltimateSpan &s : d.ultimate.spans)
-        ok = ok && finite(s);
-    for (const ServiceSpan &s : d.service.spans)
-        ok = ok && finite(s);
-    for (BeamEnd end : {LeftEnd, RightEnd}) {
-        ok = ok && (!d.cantilevers[end] || finite(*d.cantilevers[end]));
-        ok = ok && (!d.ultimate.cantilevers[end] || finite(*d.ultimate.cantilevers[end]));
-        ok = ok && (!d.service.cantilevers[end] || finite(*d.service.cantilevers[end]));
-    }
-    return ok;
-}
-
 // Every list at its full size, every value 0, in the room the lists already
 // have; a cantilever the results hold is kept, all zeros.
 void clear(DesignResults &d, int n, const BeamResults &r)
 {
     d.computed = false;
+    d.parts = {};
+    d.warnings.clear();
     auto zeros = [](auto &list, qsizetype size) {
         list.resize(size);
         std::fill(list.begin(), list.end(), typename std::decay_t<decltype(list)>::value_type{});
@@ -710,12 +695,10 @@ double cantileverMoment(BeamEnd end, double length, double q, double P)
     return end == LeftEnd ? -hogging : hogging;
 }
 
-// The characteristic calculation as the solver left it: reactions, and each
-// span's largest moment and deflection; and the same of the cantilevers.
-void characteristicValues(const BeamModel &beam, const BeamResults &r, const std::vector<Span> &spans,
-                          const std::array<std::optional<Span>, 2> &cantilevers, DesignResults &out)
+// The reactions of the characteristic calculation as the solver left it.
+void characteristicReactions(const BeamModel &beam, const BeamResults &r, DesignResults &out)
 {
-    const int n = int(spans.size());
+    const int n = int(r.spans.size());
     for (int k = 0; k <= n; ++k)
         out.reactions[k] = (k < n ? r.spans[k].shearLeft : 0.0)
                            - (k > 0 ? r.spans[k - 1].stationShear[StationCount - 1] : 0.0);
@@ -727,12 +710,20 @@ void characteristicValues(const BeamModel &beam, const BeamResults &r, const std
         out.reactionMoments[LeftEnd] = r.spans[0].momentLeft;
     if (beam.restraints[RightEnd] == EndRestraint::Fixed)
         out.reactionMoments[RightEnd] = r.spans[n - 1].momentRight;
+}
+
+// Each span's largest moment and deflection in the characteristic
+// calculation as the solver left it; and the same of the cantilevers.
+void characteristicMaxima(const BeamModel &beam, const BeamResults &r, const std::vector<Span> &spans,
+                          const std::array<std::optional<Span>, 2> &cantilevers, DesignResults &out)
+{
+    const int n = int(spans.size());
     for (int i = 0; i < n; ++i) {
         const SpanResults &s = r.spans[i];
         const Span &geometry = spans[size_t(i)];
         Terms one{}; // the others weigh nothing
         one[0] = term(geometry, r.rotation[i], r.rotation[i + 1], beam.span(i + 1).characteristicLoad(),
-                      geometry.loads);
+                      geometry.allLoads());
         // The moments and shear as the solver left them, so that an end's
         // value is the very one of the results.
         one[0].m0 = s.momentLeft;
@@ -773,6 +764,10 @@ void characteristicValues(const BeamModel &beam, const BeamResults &r, const std
     for (BeamEnd end : {LeftEnd, RightEnd})
         if (out.cantilevers[end])
             largest = std::max(largest, std::abs(out.cantilevers[end]->maxDeflection.value));
+    // Past the range of doubles every value would be dropped as round-off:
+    // they are left as they are, for the overflow to be seen.
+    if (!std::isfinite(largest))
+        return;
     auto settle = [&](CharacteristicSpan &s) {
         if (std::abs(s.maxDeflection.value) <= 1e-9 * largest) {
             s.maxDeflection = {};
@@ -992,10 +987,10 @@ private:
     {
         const Span &s = m_spans[i];
         const double fixedEnd = load * (s.length * s.length) / 12;
-        const QList<SpanLoad> *loads = s.of(category);
+        const Loads *loads = s.of(category);
         if (!loads)
             return {fixedEnd, fixedEnd};
-        const EndMoments extra = extraFixedEndMoments(*loads, s.length);
+        const EndMoments extra = extraFixedEndMoments(loads->list, s.length);
         return {fixedEnd + extra.left, fixedEnd + extra.right};
     }
 
@@ -1061,23 +1056,20 @@ private:
     std::array<std::optional<Terms>, 2> m_cantilevers;
 };
 
-// The moments at the fixed ends: the characteristic one as the solver left
-// it at the wall, and each envelope's at its station there, which is the
-// support itself.
-void fixingMoments(const BeamModel &beam, DesignResults &out)
+// The moments at the fixed ends of an envelope: each at its station there,
+// which is the support itself.
+template <typename Envelope>
+void fixingMoments(const BeamModel &beam, Envelope &out)
 {
-    const qsizetype n = out.ultimate.spans.size();
+    const qsizetype n = out.spans.size();
     for (BeamEnd end : {LeftEnd, RightEnd}) {
         if (beam.restraints[end] != EndRestraint::Fixed || n == 0)
             continue;
         const qsizetype span = end == LeftEnd ? 0 : n - 1;
         const size_t station = end == LeftEnd ? 0 : size_t(LastStation);
-        const EnvelopeStation &uls = out.ultimate.spans[span].stations[station];
-        const EnvelopeStation &sls = out.service.spans[span].stations[station];
-        out.ultimate.reactionMomentsMax[end] = uls.momentMax;
-        out.ultimate.reactionMomentsMin[end] = uls.momentMin;
-        out.service.reactionMomentsMax[end] = sls.momentMax;
-        out.service.reactionMomentsMin[end] = sls.momentMin;
+        const EnvelopeStation &at = out.spans[span].stations[station];
+        out.reactionMomentsMax[end] = at.momentMax;
+        out.reactionMomentsMin[end] = at.momentMin;
     }
 }
 
@@ -1097,19 +1089,16 @@ void design(const BeamModel &beam, const BeamResults &characteristic, DesignResu
     clear(out, n, r);
     if (!r.warnings.isEmpty() || r.rotation.size() != n + 1)
         return;
-    // std::max and std::min would quietly drop a factor that is no number.
-    const PartialFactors &f = beam.factors;
-    for (double factor : {f.gammaG1, f.gammaG1Fav, f.gammaG2, f.gammaG2Fav, f.gammaQ, f.gammaQFav})
-        if (!std::isfinite(factor))
-            return;
-    out.computed = true;
-    if (n == 0)
-        return; // one node, carrying nothing
+    if (n == 0) {
+        // One node, carrying nothing.
+        out.parts = {true, true, true, true};
+        out.computed = true;
+        return;
+    }
 
     std::vector<Span> spans(static_cast<size_t>(n));
     static const QList<SpanLoad> none;
     for (int i = 0; i < n; ++i) {
-        // The spans keep a pointer to the model's own list of loads.
         const QList<SpanLoad> &loads = i < beam.spans.size() ? beam.spans[i].loads : none;
         spans[size_t(i)] = spanOf(beam.span(i + 1).length, r.spans[i].stiffness,
                                   r.effectiveModulus * r.spans[i].inertia, loads);
@@ -1119,7 +1108,10 @@ void design(const BeamModel &beam, const BeamResults &characteristic, DesignResu
         if (r.cantilevers[end])
             cantilevers[end] = spanOf(beam.cantilevers[end].length, 0,
                                       r.effectiveModulus * r.cantilevers[end]->inertia, none);
-    characteristicValues(beam, r, spans, cantilevers, out);
+    characteristicReactions(beam, r, out);
+    keepWhenFinite(out, DesignPart::Reactions);
+    characteristicMaxima(beam, r, spans, cantilevers, out);
+    keepWhenFinite(out, DesignPart::Maxima);
 
     Superposition cases(beam, spans, cantilevers);
     auto reactions = [&](QList<double> &largest, QList<double> &smallest) {
@@ -1129,17 +1121,21 @@ void design(const BeamModel &beam, const BeamResults &characteristic, DesignResu
             smallest[k] = reaction.min;
         }
     };
-    cases.weigh(ultimateFactors(beam.factors));
-    reactions(out.ultimate.reactionsMax, out.ultimate.reactionsMin);
-    auto ultimate = [&](const Terms &terms, const Span &span, UltimateSpan &out) {
-        Superposition::stations(terms, span.length, out.stations);
-        momentExtremes(terms, span, out.maxMoment, out.minMoment);
-    };
-    for (int i = 0; i < n; ++i)
-        ultimate(cases.terms(size_t(i)), spans[size_t(i)], out.ultimate.spans[i]);
-    for (BeamEnd end : {LeftEnd, RightEnd})
-        if (cantilevers[end])
-            ultimate(cases.cantileverTerms(end), *cantilevers[end], *out.ultimate.cantilevers[end]);
+    if (usableFactors(out, beam.factors)) {
+        cases.weigh(ultimateFactors(beam.factors));
+        reactions(out.ultimate.reactionsMax, out.ultimate.reactionsMin);
+        auto ultimate = [&](const Terms &terms, const Span &span, UltimateSpan &out) {
+            Superposition::stations(terms, span.length, out.stations);
+            momentExtremes(terms, span, out.maxMoment, out.minMoment);
+        };
+        for (int i = 0; i < n; ++i)
+            ultimate(cases.terms(size_t(i)), spans[size_t(i)], out.ultimate.spans[i]);
+        for (BeamEnd end : {LeftEnd, RightEnd})
+            if (cantilevers[end])
+                ultimate(cases.cantileverTerms(end), *cantilevers[end], *out.ultimate.cantilevers[end]);
+        fixingMoments(beam, out.ultimate);
+        keepWhenFinite(out, DesignPart::Ultimate);
+    }
 
     cases.weigh(ServiceFactors);
     reactions(out.service.reactionsMax, out.service.reactionsMin);
@@ -1161,17 +1157,23 @@ void design(const BeamModel &beam, const BeamResults &characteristic, DesignResu
         dropRoundOff(s.minDeflection, largest);
         s.spanOverDeflection = spanOverDeflection(length, s.maxDeflection, s.minDeflection);
     };
-    for (int i = 0; i < n; ++i)
-        settle(out.service.spans[i], spans[size_t(i)].length);
-    for (BeamEnd end : {LeftEnd, RightEnd})
-        if (cantilevers[end])
-            settle(*out.service.cantilevers[end], cantilevers[end]->length);
-    fixingMoments(beam, out);
+    // Past the range of doubles every deflection would be dropped as
+    // round-off: they are left as they are, for the overflow to be seen.
+    if (std::isfinite(largest)) {
+        for (int i = 0; i < n; ++i)
+            settle(out.service.spans[i], spans[size_t(i)].length);
+        for (BeamEnd end : {LeftEnd, RightEnd})
+            if (cantilevers[end])
+                settle(*out.service.cantilevers[end], cantilevers[end]->length);
+    }
+    fixingMoments(beam, out.service);
+    keepWhenFinite(out, DesignPart::Service);
+    out.computed = out.parts.all();
+}
 
-    // Loads or factors past the range of doubles leave nothing but zeros,
-    // as a calculation with warnings does.
-    if (!allFinite(out))
-        clear(out, n, r);
+QStringList allWarnings(const BeamResults &results, const DesignResults &design)
+{
+    return design.warnings.isEmpty() ? results.allWarnings() : results.allWarnings() + design.warnings;
 }
 
 } // namespace velbo

@@ -25,9 +25,16 @@ namespace velbo {
 // The design values of `beam`, given `characteristic` = solve(beam).  The
 // loads and partial factors come from the model, the stiffness, inertia,
 // modulus and characteristic forces from the results.  When the results
-// carry warnings, every value is left 0 and `computed` is false.
+// carry warnings, every value is left 0 and `computed` is false.  A part
+// that overflows, or the SLU envelope under a partial factor that is not a
+// finite number, is left 0 and said in the results' `warnings`; the other
+// parts are computed all the same.
 DesignResults design(const BeamModel &beam, const BeamResults &characteristic);
 // The same into `out`, wholly overwritten, reusing the room it already has.
 void design(const BeamModel &beam, const BeamResults &characteristic, DesignResults &out);
+
+// Every warning of a calculation and its design values, as the engineer
+// reads them: the calculation's warnings and notices, then the design's.
+QStringList allWarnings(const BeamResults &results, const DesignResults &design);
 
 } // namespace velbo

@@ -45,7 +45,8 @@ void DesignListing::fill(const BeamModel &beam, const DesignResults &design, con
     auto number = [&](double value, int decimals = 2) { return formatFixed(value, decimals, locale); };
     auto factor = [&](double value) { return formatNumber(value, locale); };
     const PartialFactors &f = beam.factors;
-    m_computed = design.computed;
+    m_computed = design.parts.any();
+    m_warnings = design.warnings;
 
     m_header = {u"Cantiere: "_s + site,
                 u"Trave: "_s + beam.title,
@@ -92,22 +93,28 @@ void DesignListing::fill(const BeamModel &beam, const DesignResults &design, con
     envelope.setRows(1);
     setRow(envelope, 0, {u"Campata"_s, u"x (m)"_s, u"M max"_s + m, u"M min"_s + m, u"V max"_s + v,
                          u"V min"_s + v});
-    if (!design.computed)
+    if (!m_computed)
         return;
 
+    // A part left out (a value past the range of doubles) shows "-", as a
+    // value that is none: its warning says why.
+    const DesignParts &parts = design.parts;
+    auto value = [&](bool computed, double v, int decimals = 2) { return computed ? number(v, decimals) : u"-"_s; };
     const qsizetype last = design.reactions.size() - 1;
     for (qsizetype k = 0; k <= last; ++k) {
-        QStringList row{QString::number(k + 1), number(design.reactions[k]),
-                        number(design.ultimate.reactionsMax.value(k)), number(design.ultimate.reactionsMin.value(k))};
+        QStringList row{QString::number(k + 1), value(parts.reactions, design.reactions[k]),
+                        value(parts.ultimate, design.ultimate.reactionsMax.value(k)),
+                        value(parts.ultimate, design.ultimate.reactionsMin.value(k))};
         if (anyFixed) {
             // Only the first and the last support can be fixed.
             const std::optional<BeamEnd> end = k == 0 ? std::optional(LeftEnd)
                                                : k == last ? std::optional(RightEnd) : std::nullopt;
-            auto moment = [&](const FixingMoments &moments) {
-                return end && moments[*end] ? number(*moments[*end]) : u"-"_s;
+            auto moment = [&](bool computed, const FixingMoments &moments) {
+                return end && moments[*end] ? value(computed, *moments[*end]) : u"-"_s;
             };
-            row << moment(design.reactionMoments) << moment(design.ultimate.reactionMomentsMax)
-                << moment(design.ultimate.reactionMomentsMin);
+            row << moment(parts.reactions, design.reactionMoments)
+                << moment(parts.ultimate, design.ultimate.reactionMomentsMax)
+                << moment(parts.ultimate, design.ultimate.reactionMomentsMin);
         }
         reactions.appendRow(row);
     }
@@ -115,18 +122,20 @@ void DesignListing::fill(const BeamModel &beam, const DesignResults &design, con
     // and the largest up, each where it occurs ("-" where there is none).
     auto member = [&](const QString &name, const CharacteristicSpan &c, const UltimateSpan &uls,
                       const ServiceSpan &sls) {
-        auto where = [&](const Extreme &f) { return f.value != 0 ? number(f.x) : u"-"_s; };
+        auto where = [&](const Extreme &f) { return f.value != 0 ? value(parts.service, f.x) : u"-"_s; };
+        const bool characteristic = parts.maxima, service = parts.service, ultimate = parts.ultimate;
         maxima.appendRow(QStringList{
-            name, number(c.maxMoment.value), number(c.maxMoment.x),
-            number(sls.maxDeflection.value), where(sls.maxDeflection),
-            number(sls.minDeflection.value), where(sls.minDeflection),
-            sls.spanOverDeflection > 0 ? number(sls.spanOverDeflection, 0) : u"-"_s, number(uls.maxMoment.value),
-            number(uls.maxMoment.x), number(uls.minMoment.value), number(uls.minMoment.x)});
+            name, value(characteristic, c.maxMoment.value), value(characteristic, c.maxMoment.x),
+            value(service, sls.maxDeflection.value), where(sls.maxDeflection),
+            value(service, sls.minDeflection.value), where(sls.minDeflection),
+            sls.spanOverDeflection > 0 ? number(sls.spanOverDeflection, 0) : u"-"_s,
+            value(ultimate, uls.maxMoment.value), value(ultimate, uls.maxMoment.x),
+            value(ultimate, uls.minMoment.value), value(ultimate, uls.minMoment.x)});
         for (int j = 0; j < EnvelopeStationCount; ++j) {
             const EnvelopeStation &s = uls.stations[size_t(j)];
-            envelope.appendRow(QStringList{j == 0 ? name : QString(), number(s.x),
-                                           number(s.momentMax), number(s.momentMin), number(s.shearMax),
-                                           number(s.shearMin)});
+            envelope.appendRow(QStringList{j == 0 ? name : QString(), value(ultimate, s.x),
+                                           value(ultimate, s.momentMax), value(ultimate, s.momentMin),
+                                           value(ultimate, s.shearMax), value(ultimate, s.shearMin)});
         }
     };
     auto cantilever = [&](BeamEnd end) {

@@ -16,7 +16,9 @@
 //     envelope and where;
 //   - envelope(): per span its 21 stations with the SLU envelope of moment
 //     and shear; the span's number stands in column 0 of its first station.
-// Numbers are written with the locale given to fill(), without grouping.
+// Numbers are written with the locale given to fill(), without grouping.  A
+// part of the design values that could not be computed (a value past the
+// range of doubles) shows "-" in its cells, and warnings() says why.
 #pragma once
 
 #include "calc/BeamModel.h"
@@ -38,8 +40,11 @@ public:
     void fill(const BeamModel &beam, const DesignResults &design, const QString &site, const QDate &date,
               const QLocale &locale = QLocale());
 
-    // True when the design values could be computed (a sound calculation).
+    // True when the design values could be computed, be it only in part (a
+    // sound calculation).
     bool computed() const { return m_computed; }
+    // The parts left out, one line each; empty when every one was computed.
+    const QStringList &warnings() const { return m_warnings; }
     const QStringList &header() const { return m_header; }
     const TextGrid &reactions() const { return m_grids[0]; }
     const TextGrid &maxima() const { return m_grids[1]; }
@@ -55,6 +60,7 @@ public:
 
 private:
     bool m_computed = false;
+    QStringList m_warnings;
     QStringList m_header;
     TextGrid m_grids[3];
 };

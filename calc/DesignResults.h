@@ -20,6 +20,7 @@
 #pragma once
 
 #include <QList>
+#include <QStringList>
 #include <array>
 #include <optional>
 
@@ -107,14 +108,31 @@ struct ServiceEnvelope
     std::array<std::optional<ServiceSpan>, 2> cantilevers;
 };
 
+// The four parts of the design values.  Each is computed on its own: a
+// value past the range of doubles in one leaves the others standing.
+struct DesignParts
+{
+    bool reactions = false; // the characteristic reactions and moments at the fixed ends
+    bool maxima = false;    // each member's characteristic largest moment and deflection
+    bool ultimate = false;  // the SLU envelope
+    bool service = false;   // the SLE envelope
+    bool all() const { return reactions && maxima && ultimate && service; }
+    bool any() const { return reactions || maxima || ultimate || service; }
+};
+
 struct DesignResults
 {
-    // False when the characteristic calculation carried warnings (a step
-    // could not be made, or the input is suspect), or when a value would not
-    // be a finite number (a partial factor that is none): the lists then
-    // have their full sizes and every value is 0.  The warnings themselves
-    // are in BeamResults; nothing is added here.
+    // True when every value was computed.  False when the characteristic
+    // calculation carried warnings (a step could not be made, or the input
+    // is suspect): the lists then have their full sizes, every value is 0
+    // and the warnings are in BeamResults.  False too when a part would hold
+    // a value that is not a finite number (an overflow, a partial factor
+    // that is none): that part alone is all zeros, and `warnings` says so.
     bool computed = false;
+    DesignParts parts;              // which parts were computed
+    // One line for each part left out, naming it and what overflowed there;
+    // shown after the calculation's own warnings (allWarnings, calc/Design.h).
+    QStringList warnings;
     QList<double> reactions;            // characteristic, node k at index k - 1
     FixingMoments reactionMoments;        // characteristic, at the fixed ends
     QList<CharacteristicSpan> spans;    // span i at index i - 1

@@ -1,6 +1,7 @@
 #include "calc/ResultsJson.h"
 
 #include "calc/BeamModel.h"
+#include "calc/Design.h"
 
 #include <algorithm>
 #include <charconv>
@@ -282,7 +283,7 @@ QByteArray writeAll(Text &out, const BeamResults &results, const DesignResults &
     out << ", ";
     envelopes(out, design);
     out << ", \"warnings\": [";
-    const QStringList warnings = results.allWarnings();
+    const QStringList warnings = allWarnings(results, design);
     for (qsizetype w = 0; w < warnings.size(); ++w) {
         if (w)
             out << ", ";

@@ -23,6 +23,8 @@
 //  "warnings": [...]} and a newline.  Each "cantilevers" key stands only
 // where the beam has a cantilever, with only the ends that have one.  Deflections in mm, positive downwards;
 // the meaning of every value is in calc/BeamResults.h and calc/DesignResults.h.
+// The warnings are the calculation's, then the design values' (a part left
+// at 0 for a value past the range of doubles).
 #pragma once
 
 #include "calc/BeamResults.h"

@@ -194,13 +194,16 @@ void ResultsListing::fill(const BeamModel &beam, const BeamResults &results, con
         forces.appendRow(bending);
         forces.appendRow(shear);
         // Where a point load stands inside the span the shear jumps: both sides.
-        for (const velbo::SpanLoad &load : span.loads) {
-            if (load.kind != velbo::SpanLoad::Point || !(load.a > 0 && load.a < span.length))
-                continue;
-            forces.appendRow(QStringList{u"Carico P"_s, number(load.a, u"########0.00") + metres,
-                                         u"sx "_s + number(shearAt(span, r, load.a), u"########0.00") + force,
-                                         u"dx "_s + number(shearAfter(span, r, load.a), u"########0.00") + force,
-                                         blank, blank, blank, blank});
+        if (!span.loads.isEmpty()) {
+            const MemberForces at(span, r);
+            for (const velbo::SpanLoad &load : span.loads) {
+                if (load.kind != velbo::SpanLoad::Point || !(load.a > 0 && load.a < span.length))
+                    continue;
+                forces.appendRow(QStringList{u"Carico P"_s, number(load.a, u"########0.00") + metres,
+                                             u"sx "_s + number(at.shearAt(load.a), u"########0.00") + force,
+                                             u"dx "_s + number(at.shearAfter(load.a), u"########0.00") + force,
+                                             blank, blank, blank, blank});
+            }
         }
         forces.appendRow(QStringList{blank, blank, blank, blank, blank, blank, blank, SeparatorMarker});
     };

@@ -237,16 +237,17 @@ void ResultsWindow::showListing()
             m_designTables[i]->setColumnWidth(c, toPixels(std::max(grid.colWidth(c), 0)));
         fitHeader(m_designTables[i], grid);
     }
-    m_warnings->setText(m_listing.warnings().join(u'\n'));
-    m_warnings->setVisible(!m_listing.warnings().isEmpty());
+    const QStringList warnings = shownWarnings();
+    m_warnings->setText(warnings.join(u'\n'));
+    m_warnings->setVisible(!warnings.isEmpty());
     placeControls();
 }
 
 void ResultsWindow::placeControls()
 {
     int shift = 0;
-    if (!m_listing.warnings().isEmpty()) {
-        const int lines = int(m_listing.warnings().size());
+    if (const QStringList warnings = shownWarnings(); !warnings.isEmpty()) {
+        const int lines = int(warnings.size());
         const int height = lines * m_warnings->fontMetrics().lineSpacing() + 4;
         m_warnings->setGeometry(toPixels(120), toPixels(2520), toPixels(11775), height);
         shift = height + toPixels(105);
@@ -294,6 +295,11 @@ void ResultsWindow::placeControls()
     m_content->resize(toPixels(12120), std::max(y, toPixels(9100)));
 }
 
+QStringList ResultsWindow::shownWarnings() const
+{
+    return m_design.warnings().isEmpty() ? m_listing.warnings() : m_listing.warnings() + m_design.warnings();
+}
+
 void ResultsWindow::fill(const ResultsListing &listing)
 {
     m_listing = listing;
@@ -306,6 +312,11 @@ void ResultsWindow::fill(const ResultsListing &listing, const DesignListing &des
     m_listing = listing;
     m_design = design;
     showListing();
+}
+
+void ResultsWindow::setSubject(const QString &site, const QString &beam)
+{
+    setWindowTitle(u"Risultati — "_s + site + u" — "_s + beam);
 }
 
 void ResultsWindow::clearList()

@@ -5,8 +5,8 @@
 // in twips put them (15 twips to a pixel) and do not follow the window's
 // size.  The window keeps a copy of the listing it shows, so its content is
 // that of the last calculation until the next one fills it again.  When the
-// results carry warnings they are shown above the tables, which move down to
-// make room.  The close button closes the window; the print, preview and
+// results or their design values carry warnings they are shown above the
+// tables, which move down to make room.  The close button closes the window; the print, preview and
 // diagram buttons only emit their signals, for the commands that own them.
 //
 // Below the five tables stand the design values (DesignListing): a header
@@ -41,6 +41,9 @@ public:
     void fill(const ResultsListing &listing);
     // The same with the design values of that calculation.
     void fill(const ResultsListing &listing, const DesignListing &design);
+    // The site and the beam the results are of, named in the title:
+    // "Risultati — <cantiere> — <velbo>".
+    void setSubject(const QString &site, const QString &beam);
     // Empties the list of hypotheses (the start of a calculation does it).
     void clearList();
     // What the window shows, for the report.
@@ -64,6 +67,8 @@ private:
     QTableView *makeTable(const QString &name, TextGridModel *model);
     void showListing();
     void placeControls();
+    // The listing's warnings, then the design values'.
+    QStringList shownWarnings() const;
 
     ResultsListing m_listing;
     DesignListing m_design;

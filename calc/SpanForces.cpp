@@ -119,4 +119,30 @@ double shearAfter(const SpanEntry &span, const SpanResults &r, double x)
     return shearAt(span, r, x) - passed;
 }
 
+MemberForces::MemberForces(const SpanEntry &span, const SpanResults &results)
+    : m_span(span), m_results(results), m_loads(span.loads)
+{
+}
+
+double MemberForces::momentAt(double x) const
+{
+    if (x == m_span.length)
+        return m_results.momentRight;
+    const double q = m_span.characteristicLoad();
+    return m_results.momentLeft + m_results.shearLeft * x - q * (x * x) / 2 - m_loads.momentBefore(x);
+}
+
+double MemberForces::shearAt(double x) const
+{
+    const double q = m_span.characteristicLoad();
+    return m_results.shearLeft - q * x - (x == m_span.length ? m_loads.total() : m_loads.forceBefore(x));
+}
+
+double MemberForces::shearAfter(double x) const
+{
+    if (x == m_span.length)
+        return shearAt(x);
+    return m_results.shearLeft - m_span.characteristicLoad() * x - m_loads.forceAfter(x);
+}
+
 } // namespace velbo

@@ -7,6 +7,7 @@
 
 #include "calc/BeamModel.h"
 #include "calc/BeamResults.h"
+#include "calc/LoadSums.h"
 
 namespace velbo {
 
@@ -16,6 +17,24 @@ double momentAt(const SpanEntry &span, const SpanResults &results, double x);
 double shearAt(const SpanEntry &span, const SpanResults &results, double x);
 // Just right of x: a point load at x is passed.
 double shearAfter(const SpanEntry &span, const SpanResults &results, double x);
+
+// The same asked at many places of one member, each in O(log k) for its k
+// point and partial loads rather than O(k): the loads are sorted once, and
+// their sums up to every place kept (calc/LoadSums.h).  Holds references to
+// the span and the results it is made from.
+class MemberForces
+{
+public:
+    MemberForces(const SpanEntry &span, const SpanResults &results);
+    double momentAt(double x) const;
+    double shearAt(double x) const;
+    double shearAfter(double x) const;
+
+private:
+    const SpanEntry &m_span;
+    const SpanResults &m_results;
+    LoadSums m_loads;
+};
 
 // Downward deflection (m) at x of a span whose ends turn by thetaLeft and
 // thetaRight (clockwise), under its loads, with flexural stiffness EI.

@@ -45,7 +45,13 @@ double bracket(double x, double a, int k)
     return p;
 }
 
-// Adds scale.(x - a)^k to the coefficients of x^0 .. x^k.
+// The antiderivatives of x.(L - x)^2 and of x^2.(L - x), whose differences
+// over [a, b] give a uniform load's fixed-end moments times L^2.
+double leftKernel(double x, double L) { return x * x * (L * L / 2 - 2 * L * x / 3 + x * x / 4); }
+double rightKernel(double x, double L) { return x * x * x * (L / 3 - x / 4); }
+
+} // namespace
+
 void addShiftedPower(double a, int k, double scale, double *coefficients)
 {
     static constexpr std::array<std::array<double, 5>, 5> Binomial{{
@@ -56,13 +62,6 @@ void addShiftedPower(double a, int k, double scale, double *coefficients)
         power *= -a;
     }
 }
-
-// The antiderivatives of x.(L - x)^2 and of x^2.(L - x), whose differences
-// over [a, b] give a uniform load's fixed-end moments times L^2.
-double leftKernel(double x, double L) { return x * x * (L * L / 2 - 2 * L * x / 3 + x * x / 4); }
-double rightKernel(double x, double L) { return x * x * x * (L / 3 - x / 4); }
-
-} // namespace
 
 EndMoments fixedEndMoments(const SpanLoad &load, double length)
 {
@@ -105,32 +104,6 @@ double secondIntegral(const SpanLoad &load, double x)
     if (load.kind == SpanLoad::Point)
         return load.value * bracket(x, load.a, 3) / 6;
     return load.value * (bracket(x, load.a, 4) - bracket(x, load.b, 4)) / 24;
-}
-
-void secondIntegralPolynomial(const SpanLoad &load, double x, double scale, double *coefficients)
-{
-    if (load.kind == SpanLoad::Point) {
-        if (x > load.a)
-            addShiftedPower(load.a, 3, scale * load.value / 6, coefficients);
-        return;
-    }
-    if (x > load.a)
-        addShiftedPower(load.a, 4, scale * load.value / 24, coefficients);
-    if (x > load.b)
-        addShiftedPower(load.b, 4, -scale * load.value / 24, coefficients);
-}
-
-void momentBeforePolynomial(const SpanLoad &load, double x, double scale, double *coefficients)
-{
-    if (load.kind == SpanLoad::Point) {
-        if (x > load.a)
-            addShiftedPower(load.a, 1, scale * load.value, coefficients);
-        return;
-    }
-    if (x > load.a)
-        addShiftedPower(load.a, 2, scale * load.value / 2, coefficients);
-    if (x > load.b)
-        addShiftedPower(load.b, 2, -scale * load.value / 2, coefficients);
 }
 
 } // namespace spanload

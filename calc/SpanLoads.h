@@ -59,11 +59,9 @@ double momentBefore(const SpanLoad &load, double x);
 // (w downwards) of a span whose ends neither move nor turn, beside the end
 // moments' own part.
 double secondIntegral(const SpanLoad &load, double x);
-// The polynomial (coefficients of x^0 .. x^4) that `scale` times
-// secondIntegral equals on a stretch of the span that no end of the load
-// cuts, taking x in the given stretch; likewise for momentBefore (x^0..x^2).
-void secondIntegralPolynomial(const SpanLoad &load, double x, double scale, double *coefficients);
-void momentBeforePolynomial(const SpanLoad &load, double x, double scale, double *coefficients);
+// Adds scale.(x - a)^k, k at most 4, to the coefficients of x^0 .. x^k:
+// a bracket written out in powers of x, as calc/LoadSums.h sums them.
+void addShiftedPower(double a, int k, double scale, double *coefficients);
 
 } // namespace spanload
 

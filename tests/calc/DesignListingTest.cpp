@@ -93,6 +93,33 @@ TEST(DesignListing, FixedEndsAddTheirMomentsToTheReactions)
     EXPECT_LT(*d.reactionMoments[RightEnd], 0.0);
 }
 
+// Partial factors of 1e308: the SLU envelope overflows and is shown as none,
+// with its warning; the reactions, the characteristic maxima and the
+// serviceability envelope stand, in the listing and in the JSON alike.
+TEST(DesignListing, AnEnvelopeThatOverflowsShowsNoNumbersAndSaysWhy)
+{
+    BeamModel m = beam({span(5, 10, 2, 5), span(4, 8, 1, 3)});
+    m.factors = {1e308, 1e308, 1e308, 1e308, 1e308, 1e308};
+    DesignResults d;
+    const DesignListing listing = listingOf(m, &d);
+    const QString warning = u"Inviluppo SLU non calcolato: valori fuori scala (campate 1, 2; appoggi 1, 2, 3)"_s;
+    EXPECT_TRUE(listing.computed());
+    EXPECT_EQ(listing.warnings(), QStringList{warning});
+    EXPECT_EQ(row(listing.reactions(), 2), (QStringList{u"2"_s, number(d.reactions[1]), u"-"_s, u"-"_s}));
+    EXPECT_NE(d.reactions[1], 0.0);
+    const QStringList span1 = row(listing.maxima(), 1);
+    EXPECT_EQ(span1.mid(1, 2), (QStringList{number(d.spans[0].maxMoment.value), number(d.spans[0].maxMoment.x)}));
+    EXPECT_EQ(span1[3], number(d.service.spans[0].maxDeflection.value));
+    EXPECT_NE(d.service.spans[0].maxDeflection.value, 0.0);
+    EXPECT_EQ(span1.mid(8), (QStringList{u"-"_s, u"-"_s, u"-"_s, u"-"_s}));
+    EXPECT_EQ(row(listing.envelope(), 5).mid(1), (QStringList{u"-"_s, u"-"_s, u"-"_s, u"-"_s, u"-"_s}));
+
+    const BeamResults r = solve(m);
+    const QByteArray json = resultsToJson(r, design(m, r));
+    EXPECT_TRUE(json.endsWith("\"warnings\": [\"" + warning.toUtf8() + "\"]}\n")) << json.constData();
+    EXPECT_TRUE(json.contains("\"reactions\": [" + shortestNumber(d.reactions[0]) + ", ")) << json.constData();
+}
+
 TEST(ResultsListing, UniformLoadsAreListedByCategoryWithTheirTotal)
 {
     BeamModel m = beam({span(5, 10, 2.5, 4)});

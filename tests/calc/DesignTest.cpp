@@ -2,7 +2,9 @@
 // against brute force: every arrangement of the loads solved on its own by
 // the solver, the extremes taken over all of them.
 #include "calc/Design.h"
+#include "calc/DesignFaults.h"
 #include "calc/Solver.h"
+#include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include <vector>
 
 using namespace velbo;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -503,17 +506,141 @@ TEST(Design, NothingIsComputedWhereTheCalculationWarns)
     EXPECT_TRUE(none.ultimate.spans.isEmpty());
 }
 
-// A partial factor that is no number (as a value read from elsewhere might
-// be) leaves zeros rather than spreading through every envelope.
-TEST(Design, AFactorThatIsNoNumberLeavesNothingComputed)
+// ---- values past the range of doubles ------------------------------------------------
+
+// Every value of one part of the design values, in a fixed order.
+std::vector<double> valuesOf(const DesignResults &d, DesignPart part)
 {
-    BeamModel m = randomBeam(3, 11);
-    m.factors.gammaQFav = std::nan("");
-    const DesignResults d = designOf(m);
-    EXPECT_FALSE(d.computed);
-    EXPECT_EQ(d.reactions, QList<double>(4, 0.0));
-    EXPECT_EQ(d.ultimate.spans[1].stations[5].momentMax, 0.0);
-    EXPECT_EQ(d.service.spans[2].maxDeflection.value, 0.0);
+    std::vector<double> v;
+    auto extreme = [&](const Extreme &e) { v.insert(v.end(), {e.x, e.value}); };
+    auto stations = [&](const std::array<EnvelopeStation, EnvelopeStationCount> &list) {
+        for (const EnvelopeStation &s : list)
+            v.insert(v.end(), {s.x, s.momentMax, s.momentMin, s.shearMax, s.shearMin});
+    };
+    auto moments = [&](const FixingMoments &m) {
+        for (const std::optional<double> &end : m)
+            v.push_back(end.value_or(-1));
+    };
+    auto members = [&](const auto &spans, const auto &cantilevers, auto each) {
+        for (const auto &s : spans)
+            each(s);
+        for (const auto &c : cantilevers)
+            if (c)
+                each(*c);
+    };
+    switch (part) {
+    case DesignPart::Reactions:
+        v.insert(v.end(), d.reactions.begin(), d.reactions.end());
+        moments(d.reactionMoments);
+        break;
+    case DesignPart::Maxima:
+        members(d.spans, d.cantilevers, [&](const CharacteristicSpan &s) {
+            extreme(s.maxMoment);
+            extreme(s.maxDeflection);
+            v.push_back(s.spanOverDeflection);
+        });
+        break;
+    case DesignPart::Ultimate:
+    case DesignPart::Service: {
+        const bool ultimate = part == DesignPart::Ultimate;
+        for (const QList<double> *list : ultimate ? std::array{&d.ultimate.reactionsMax, &d.ultimate.reactionsMin}
+                                                   : std::array{&d.service.reactionsMax, &d.service.reactionsMin})
+            v.insert(v.end(), list->begin(), list->end());
+        moments(ultimate ? d.ultimate.reactionMomentsMax : d.service.reactionMomentsMax);
+        moments(ultimate ? d.ultimate.reactionMomentsMin : d.service.reactionMomentsMin);
+        if (ultimate)
+            members(d.ultimate.spans, d.ultimate.cantilevers, [&](const UltimateSpan &s) {
+                stations(s.stations);
+                extreme(s.maxMoment);
+                extreme(s.minMoment);
+            });
+        else
+            members(d.service.spans, d.service.cantilevers, [&](const ServiceSpan &s) {
+                stations(s.stations);
+                extreme(s.maxDeflection);
+                extreme(s.minDeflection);
+                v.push_back(s.spanOverDeflection);
+            });
+        break;
+    }
+    }
+    return v;
+}
+
+// Each part stands on its own: one that would hold a number past the range
+// of doubles, and the SLU envelope under a factor that is no number, is all
+// zeros and said, naming where; every other part is computed, to the very
+// values of the same beam where nothing overflows.
+TEST(Design, APartThatOverflowsIsSaidAndLeavesTheOthers)
+{
+    BeamModel hugeFactors = randomBeam(3, 11), factorNoNumber = hugeFactors;
+    hugeFactors.factors = {1e308, 1e308, 1e308, 1e308, 1e308, 1e308};
+    factorNoNumber.factors.gammaQFav = std::nan("");
+    // G1 and G2 that cancel: the characteristic load is Q alone, each
+    // envelope takes G1 and G2 apart.
+    SpanEntry cancelling = span(5, 1e308, -1e308, 10);
+    SpanEntry qAlone = span(5, 0, 0, 10);
+    // Shears of 0.96e308 either side of the middle support; a beam so
+    // slender that the solver's own steps stay in range.
+    SpanEntry loaded = span(0.4, 0);
+    loaded.loads = {{SpanLoad::Point, LoadCategory::G1, 1.4e308, 0.2, 0}};
+    BeamModel twoLoaded = beam({loaded, loaded});
+    twoLoaded.modulus = 1;
+    const struct
+    {
+        const char *name;
+        BeamModel beam;
+        std::optional<BeamModel> sound; // where nothing overflows, the kept parts the same
+        DesignParts parts;
+        QStringList warnings;
+    } cases[] = {
+        {"factors of 1e308", hugeFactors, randomBeam(3, 11), {true, true, false, true},
+         {u"Inviluppo SLU non calcolato: valori fuori scala (campate 1, 2, 3; appoggi 1, 2, 3, 4)"_s}},
+        {"a factor that is no number", factorNoNumber, randomBeam(3, 11), {true, true, false, true},
+         {u"Inviluppo SLU non calcolato: il coefficiente parziale di Q favorevole non è un numero finito"_s}},
+        {"permanent loads that cancel", beam({cancelling, span(4, 8)}), beam({qAlone, span(4, 8)}),
+         {true, true, false, false},
+         {u"Inviluppo SLU non calcolato: valori fuori scala (campate 1, 2; appoggi 1, 2, 3)"_s,
+          u"Inviluppo SLE non calcolato: valori fuori scala (campate 1, 2; appoggi 1, 2, 3)"_s}},
+        {"a reaction past the range", twoLoaded, std::nullopt, {false, true, false, false},
+         {u"Reazioni caratteristiche non calcolate: valori fuori scala (appoggio 2)"_s,
+          u"Inviluppo SLU non calcolato: valori fuori scala (appoggio 2)"_s,
+          u"Inviluppo SLE non calcolato: valori fuori scala (appoggio 2)"_s}},
+    };
+    for (const auto &c : cases) {
+        const BeamResults r = solve(c.beam);
+        ASSERT_TRUE(r.warnings.isEmpty()) << c.name << r.warnings.join(u" | "_s).toStdString();
+        const DesignResults d = design(c.beam, r);
+        EXPECT_FALSE(d.computed) << c.name;
+        EXPECT_EQ(d.warnings, c.warnings) << c.name;
+        EXPECT_EQ(allWarnings(r, d), r.allWarnings() + c.warnings) << c.name;
+        const std::optional<DesignResults> sound = c.sound ? std::optional(designOf(*c.sound)) : std::nullopt;
+        if (sound)
+            ASSERT_TRUE(sound->computed && sound->parts.all() && sound->warnings.isEmpty()) << c.name;
+        const std::pair<DesignPart, bool> parts[] = {
+            {DesignPart::Reactions, c.parts.reactions}, {DesignPart::Maxima, c.parts.maxima},
+            {DesignPart::Ultimate, c.parts.ultimate}, {DesignPart::Service, c.parts.service}};
+        for (const auto &[part, kept] : parts) {
+            const std::string where = std::string(c.name) + ", part " + std::to_string(int(part));
+            const std::vector<double> values = valuesOf(d, part);
+            EXPECT_TRUE(std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); })) << where;
+            if (!kept) {
+                EXPECT_TRUE(std::all_of(values.begin(), values.end(), [](double v) { return v == 0 || v == -1; }))
+                    << where;
+            } else if (sound) {
+                EXPECT_EQ(values, valuesOf(*sound, part)) << where;
+            }
+        }
+        EXPECT_EQ(d.parts.reactions, c.parts.reactions) << c.name;
+        EXPECT_EQ(d.parts.maxima, c.parts.maxima) << c.name;
+        EXPECT_EQ(d.parts.ultimate, c.parts.ultimate) << c.name;
+        EXPECT_EQ(d.parts.service, c.parts.service) << c.name;
+    }
+    // What was kept beside a reaction past the range: M = 5PL/32 under
+    // each load.
+    const DesignResults d = designOf(twoLoaded);
+    EXPECT_NEAR(d.spans[0].maxMoment.value, 5.0 / 32 * 1.4e308 * 0.4, 1e-12 * 1.4e308);
+    EXPECT_EQ(d.spans[0].maxMoment.x, 0.2);
 }
 
 // Design values computed into those of a larger, sound beam start from

@@ -1,6 +1,7 @@
 // Fixed ends, end cantilevers, point and partial loads against the closed
 // forms of textbook beams.
 #include "calc/Design.h"
+#include "calc/LoadSums.h"
 #include "calc/SpanForces.h"
 #include "calc/Solver.h"
 
@@ -335,123 +336,210 @@ struct Extremes
     }
 };
 
-TEST(EndsAndLoadsEnvelopes, AgreeWithEveryArrangementSolvedOnItsOwn)
+// The envelopes of `m` against every arrangement of its loads solved on its
+// own: `name` is said with every failure.
+void expectEveryArrangementWithin(const BeamModel &m, const std::string &name)
 {
     constexpr int Samples = 3000;
-    for (int n = 1; n <= 3; ++n)
-        for (unsigned seed = 1; seed <= 5; ++seed) {
-            const BeamModel m = randomLoadedBeam(n, unsigned(n) * 1000 + seed);
-            const BeamResults r = solve(m);
-            ASSERT_TRUE(r.warnings.isEmpty()) << r.warnings.join(u"; "_qs).toStdString();
-            const DesignResults d = design(m, r);
-            ASSERT_TRUE(d.computed);
-            const PartialFactors &f = m.factors;
-            const double uls[3][2] = {{f.gammaG1, f.gammaG1Fav}, {f.gammaG2, f.gammaG2Fav}, {f.gammaQ, f.gammaQFav}};
-            const double sls[3][2] = {{1, 1}, {1, 1}, {1, 0}};
-            for (const auto *factors : {&uls, &sls}) {
-                const bool service = factors == &sls;
-                std::vector<Extremes> spans(static_cast<size_t>(n)), ends(2);
-                std::vector<double> reactionMax(size_t(n) + 1, -HUGE_VAL), reactionMin(size_t(n) + 1, HUGE_VAL);
-                const int variables = n + 2;
-                for (int g1 = 0; g1 < 2; ++g1)
-                    for (int g2 = 0; g2 < 2; ++g2)
-                        for (unsigned mask = 0; mask < (1u << variables); ++mask) {
-                            auto qFactor = [&](int k) { return (*factors)[2][(mask >> k) & 1]; };
-                            const CategoryWeights spanWeights{(*factors)[0][g1], (*factors)[1][g2], 0};
-                            BeamModel one = m;
-                            for (int i = 0; i < n; ++i) {
-                                SpanEntry &s = one.spans[i];
-                                CategoryWeights w = spanWeights;
-                                w.q = qFactor(i);
-                                s.load = w.g1 * s.load + w.g2 * s.loadG2 + w.q * s.loadQ;
-                                s.loadG2 = s.loadQ = 0;
-                                for (SpanLoad &l : s.loads)
-                                    l.value *= w.of(l.category);
-                            }
-                            for (BeamEnd end : {LeftEnd, RightEnd}) {
-                                Cantilever &c = one.cantilevers[end];
-                                const double fq = qFactor(n + end);
-                                c.load = spanWeights.g1 * c.load + spanWeights.g2 * c.loadG2 + fq * c.loadQ;
-                                c.tipLoad = spanWeights.g1 * c.tipLoad + fq * c.tipLoadQ;
-                                c.loadG2 = c.loadQ = c.tipLoadQ = 0;
-                            }
-                            const BeamResults s = solve(one);
-                            for (int i = 0; i < n; ++i) {
-                                const double EI = s.effectiveModulus * s.spans[i].inertia;
-                                spans[size_t(i)].take(one.spans[i], s.spans[i],
-                                                      deflections(one.spans[i], s.spans[i], EI, Samples,
-                                                                  s.rotation[i], s.rotation[i + 1], 0));
-                            }
-                            const DesignResults k = design(one, s); // characteristic reactions of this arrangement
-                            for (int node = 0; node <= n; ++node) {
-                                reactionMax[size_t(node)] = std::max(reactionMax[size_t(node)], k.reactions[node]);
-                                reactionMin[size_t(node)] = std::min(reactionMin[size_t(node)], k.reactions[node]);
-                            }
-                            for (BeamEnd end : {LeftEnd, RightEnd})
-                                if (s.cantilevers[end]) {
-                                    const SpanEntry c = one.cantilevers[end].asSpan();
-                                    const double EI = s.effectiveModulus * s.cantilevers[end]->inertia;
-                                    SpanEntry withTip = c;
-                                    ends[end].take(withTip, *s.cantilevers[end],
-                                                   deflections(withTip, *s.cantilevers[end], EI, Samples,
-                                                               s.rotation[n], s.rotation[0], end == LeftEnd ? -1 : 1));
-                                }
+    const int n = m.spanCount;
+    const BeamResults r = solve(m);
+    ASSERT_TRUE(r.warnings.isEmpty()) << r.warnings.join(u"; "_qs).toStdString();
+    const DesignResults d = design(m, r);
+    ASSERT_TRUE(d.computed);
+    const PartialFactors &f = m.factors;
+    const double uls[3][2] = {{f.gammaG1, f.gammaG1Fav}, {f.gammaG2, f.gammaG2Fav}, {f.gammaQ, f.gammaQFav}};
+    const double sls[3][2] = {{1, 1}, {1, 1}, {1, 0}};
+    for (const auto *factors : {&uls, &sls}) {
+        const bool service = factors == &sls;
+        std::vector<Extremes> spans(static_cast<size_t>(n)), ends(2);
+        std::vector<double> reactionMax(size_t(n) + 1, -HUGE_VAL), reactionMin(size_t(n) + 1, HUGE_VAL);
+        const int variables = n + 2;
+        for (int g1 = 0; g1 < 2; ++g1)
+            for (int g2 = 0; g2 < 2; ++g2)
+                for (unsigned mask = 0; mask < (1u << variables); ++mask) {
+                    auto qFactor = [&](int k) { return (*factors)[2][(mask >> k) & 1]; };
+                    const CategoryWeights spanWeights{(*factors)[0][g1], (*factors)[1][g2], 0};
+                    BeamModel one = m;
+                    for (int i = 0; i < n; ++i) {
+                        SpanEntry &s = one.spans[i];
+                        CategoryWeights w = spanWeights;
+                        w.q = qFactor(i);
+                        s.load = w.g1 * s.load + w.g2 * s.loadG2 + w.q * s.loadQ;
+                        s.loadG2 = s.loadQ = 0;
+                        for (SpanLoad &l : s.loads)
+                            l.value *= w.of(l.category);
+                    }
+                    for (BeamEnd end : {LeftEnd, RightEnd}) {
+                        Cantilever &c = one.cantilevers[end];
+                        const double fq = qFactor(n + end);
+                        c.load = spanWeights.g1 * c.load + spanWeights.g2 * c.loadG2 + fq * c.loadQ;
+                        c.tipLoad = spanWeights.g1 * c.tipLoad + fq * c.tipLoadQ;
+                        c.loadG2 = c.loadQ = c.tipLoadQ = 0;
+                    }
+                    const BeamResults s = solve(one);
+                    for (int i = 0; i < n; ++i) {
+                        const double EI = s.effectiveModulus * s.spans[i].inertia;
+                        spans[size_t(i)].take(one.spans[i], s.spans[i],
+                                              deflections(one.spans[i], s.spans[i], EI, Samples,
+                                                          s.rotation[i], s.rotation[i + 1], 0));
+                    }
+                    const DesignResults k = design(one, s); // characteristic reactions of this arrangement
+                    for (int node = 0; node <= n; ++node) {
+                        reactionMax[size_t(node)] = std::max(reactionMax[size_t(node)], k.reactions[node]);
+                        reactionMin[size_t(node)] = std::min(reactionMin[size_t(node)], k.reactions[node]);
+                    }
+                    for (BeamEnd end : {LeftEnd, RightEnd})
+                        if (s.cantilevers[end]) {
+                            const SpanEntry c = one.cantilevers[end].asSpan();
+                            const double EI = s.effectiveModulus * s.cantilevers[end]->inertia;
+                            SpanEntry withTip = c;
+                            ends[end].take(withTip, *s.cantilevers[end],
+                                           deflections(withTip, *s.cantilevers[end], EI, Samples,
+                                                       s.rotation[n], s.rotation[0], end == LeftEnd ? -1 : 1));
                         }
-                const std::string where = "seed " + std::to_string(n * 1000 + int(seed)) + (service ? " SLE" : " SLU");
-                const QList<double> &gotMax = service ? d.service.reactionsMax : d.ultimate.reactionsMax;
-                const QList<double> &gotMin = service ? d.service.reactionsMin : d.ultimate.reactionsMin;
-                for (int node = 0; node <= n; ++node) {
-                    EXPECT_NEAR(gotMax[node], reactionMax[size_t(node)], 1e-9 * 1000) << where << " node " << node;
-                    EXPECT_NEAR(gotMin[node], reactionMin[size_t(node)], 1e-9 * 1000) << where << " node " << node;
                 }
-                auto compare = [&](const std::array<EnvelopeStation, EnvelopeStationCount> &got, const Extreme *gotMax,
-                                   const Extreme *gotMin, const ServiceSpan *gotDeflection, const Extremes &want,
-                                   const std::string &member) {
-                    for (int j = 0; j < EnvelopeStationCount; ++j) {
-                        const EnvelopeStation &g = got[size_t(j)], &w = want.stations[size_t(j)];
-                        const std::string at = where + member + " station " + std::to_string(j);
-                        EXPECT_NEAR(g.momentMax, w.momentMax, 1e-9 * 1000) << at;
-                        EXPECT_NEAR(g.momentMin, w.momentMin, 1e-9 * 1000) << at;
-                        EXPECT_NEAR(g.shearMax, w.shearMax, 1e-9 * 1000) << at;
-                        EXPECT_NEAR(g.shearMin, w.shearMin, 1e-9 * 1000) << at;
-                    }
-                    // The exact extremes are never below the sampled ones, and
-                    // above them only by what sampling misses.
-                    if (gotMax) {
-                        EXPECT_GE(gotMax->value, want.maxMoment.value - 1e-9 * 1000) << where << member;
-                        EXPECT_LE(gotMax->value, want.maxMoment.value + 1e-4) << where << member;
-                        EXPECT_LE(gotMin->value, want.minMoment.value + 1e-9 * 1000) << where << member;
-                        EXPECT_GE(gotMin->value, want.minMoment.value - 1e-4) << where << member;
-                    }
-                    if (gotDeflection) {
-                        EXPECT_NEAR(gotDeflection->maxDeflection.value, want.maxDeflection.value,
-                                    1e-5 * std::max(1.0, want.maxDeflection.value)) << where << member;
-                        EXPECT_NEAR(gotDeflection->minDeflection.value, want.minDeflection.value,
-                                    1e-5 * std::max(1.0, -want.minDeflection.value)) << where << member;
-                    }
-                };
-                for (int i = 0; i < n; ++i) {
-                    const std::string member = " span " + std::to_string(i + 1);
-                    if (service)
-                        compare(d.service.spans[i].stations, nullptr, nullptr, &d.service.spans[i],
-                                spans[size_t(i)], member);
-                    else
-                        compare(d.ultimate.spans[i].stations, &d.ultimate.spans[i].maxMoment,
-                                &d.ultimate.spans[i].minMoment, nullptr, spans[size_t(i)], member);
-                }
-                for (BeamEnd end : {LeftEnd, RightEnd}) {
-                    if (!m.cantilevers[end].present())
-                        continue;
-                    const std::string member = end == LeftEnd ? " left cantilever" : " right cantilever";
-                    if (service)
-                        compare(d.service.cantilevers[end]->stations, nullptr, nullptr,
-                                &*d.service.cantilevers[end], ends[end], member);
-                    else
-                        compare(d.ultimate.cantilevers[end]->stations, &d.ultimate.cantilevers[end]->maxMoment,
-                                &d.ultimate.cantilevers[end]->minMoment, nullptr, ends[end], member);
-                }
-            }
+        const std::string where = name + (service ? " SLE" : " SLU");
+        const QList<double> &gotMax = service ? d.service.reactionsMax : d.ultimate.reactionsMax;
+        const QList<double> &gotMin = service ? d.service.reactionsMin : d.ultimate.reactionsMin;
+        for (int node = 0; node <= n; ++node) {
+            EXPECT_NEAR(gotMax[node], reactionMax[size_t(node)], 1e-9 * 1000) << where << " node " << node;
+            EXPECT_NEAR(gotMin[node], reactionMin[size_t(node)], 1e-9 * 1000) << where << " node " << node;
         }
+        auto compare = [&](const std::array<EnvelopeStation, EnvelopeStationCount> &got, const Extreme *gotMax,
+                           const Extreme *gotMin, const ServiceSpan *gotDeflection, const Extremes &want,
+                           const std::string &member) {
+            for (int j = 0; j < EnvelopeStationCount; ++j) {
+                const EnvelopeStation &g = got[size_t(j)], &w = want.stations[size_t(j)];
+                const std::string at = where + member + " station " + std::to_string(j);
+                EXPECT_NEAR(g.momentMax, w.momentMax, 1e-9 * 1000) << at;
+                EXPECT_NEAR(g.momentMin, w.momentMin, 1e-9 * 1000) << at;
+                EXPECT_NEAR(g.shearMax, w.shearMax, 1e-9 * 1000) << at;
+                EXPECT_NEAR(g.shearMin, w.shearMin, 1e-9 * 1000) << at;
+            }
+            // The exact extremes are never below the sampled ones, and
+            // above them only by what sampling misses.
+            if (gotMax) {
+                EXPECT_GE(gotMax->value, want.maxMoment.value - 1e-9 * 1000) << where << member;
+                EXPECT_LE(gotMax->value, want.maxMoment.value + 1e-4) << where << member;
+                EXPECT_LE(gotMin->value, want.minMoment.value + 1e-9 * 1000) << where << member;
+                EXPECT_GE(gotMin->value, want.minMoment.value - 1e-4) << where << member;
+            }
+            if (gotDeflection) {
+                EXPECT_NEAR(gotDeflection->maxDeflection.value, want.maxDeflection.value,
+                            1e-5 * std::max(1.0, want.maxDeflection.value)) << where << member;
+                EXPECT_NEAR(gotDeflection->minDeflection.value, want.minDeflection.value,
+                            1e-5 * std::max(1.0, -want.minDeflection.value)) << where << member;
+            }
+        };
+        for (int i = 0; i < n; ++i) {
+            const std::string member = " span " + std::to_string(i + 1);
+            if (service)
+                compare(d.service.spans[i].stations, nullptr, nullptr, &d.service.spans[i],
+                        spans[size_t(i)], member);
+            else
+                compare(d.ultimate.spans[i].stations, &d.ultimate.spans[i].maxMoment,
+                        &d.ultimate.spans[i].minMoment, nullptr, spans[size_t(i)], member);
+        }
+        for (BeamEnd end : {LeftEnd, RightEnd}) {
+            if (!m.cantilevers[end].present())
+                continue;
+            const std::string member = end == LeftEnd ? " left cantilever" : " right cantilever";
+            if (service)
+                compare(d.service.cantilevers[end]->stations, nullptr, nullptr,
+                        &*d.service.cantilevers[end], ends[end], member);
+            else
+                compare(d.ultimate.cantilevers[end]->stations, &d.ultimate.cantilevers[end]->maxMoment,
+                        &d.ultimate.cantilevers[end]->minMoment, nullptr, ends[end], member);
+        }
+    }
+}
+
+TEST(EndsAndLoadsEnvelopes, AgreeWithEveryArrangementSolvedOnItsOwn)
+{
+    for (int n = 1; n <= 3; ++n)
+        for (unsigned seed = 1; seed <= 5; ++seed)
+            expectEveryArrangementWithin(randomLoadedBeam(n, unsigned(n) * 1000 + seed),
+                                         "seed " + std::to_string(n * 1000 + int(seed)));
+}
+
+// Hundreds of point and partial loads on one span, of every category, up and
+// down, several at one place, at the supports, one of no length: the span
+// is cut at every load, and each piece must be the sum of just the loads
+// begun before it.
+QList<SpanLoad> crowdedLoads(double length, int count, unsigned seed)
+{
+    std::mt19937 random(seed);
+    auto between = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
+    auto category = [&] { return LoadCategory(int(between(0, 2.999))); };
+    QList<SpanLoad> loads{point(0, 5, LoadCategory::Q), point(length, 7), partial(0, length, 0.5, LoadCategory::G2),
+                          partial(2, 2, 9, LoadCategory::Q)};
+    while (loads.size() < count) {
+        const double a = between(0, 1) < 0.1 && !loads.isEmpty() ? loads.back().a : between(0, length);
+        if (between(0, 1) < 0.7)
+            loads << point(a, between(-3, 12), category());
+        else
+            loads << partial(a, std::min(length, a + between(0, 0.4)), between(-2, 8), category());
+    }
+    return loads;
+}
+
+TEST(EndsAndLoads, LoadSumsAreThePlainSumsOverTheLoads)
+{
+    const double length = 6;
+    const QList<SpanLoad> loads = crowdedLoads(length, 400, 7);
+    const LoadSums sums(loads);
+    std::mt19937 random(8);
+    std::vector<double> places{-1, 0, length, length + 1};
+    for (const SpanLoad &l : loads)
+        places.insert(places.end(), {l.a, l.b});
+    for (int k = 0; k < 2000; ++k)
+        places.push_back(std::uniform_real_distribution<double>(0, length)(random));
+    for (double x : places) {
+        double force = 0, after = 0, moment = 0, integral = 0, scale = 1;
+        for (const SpanLoad &l : loads) {
+            force += spanload::forceBefore(l, x);
+            after += spanload::forceBefore(l, x) + (l.kind == SpanLoad::Point && l.a == x ? l.value : 0.0);
+            moment += spanload::momentBefore(l, x);
+            integral += spanload::secondIntegral(l, x);
+            scale += std::abs(l.total());
+        }
+        const std::string at = "x = " + std::to_string(x);
+        EXPECT_NEAR(sums.forceBefore(x), force, 1e-12 * scale) << at;
+        EXPECT_NEAR(sums.forceAfter(x), after, 1e-12 * scale) << at;
+        EXPECT_NEAR(sums.momentBefore(x), moment, 1e-12 * scale * length) << at;
+        EXPECT_NEAR(sums.secondIntegral(x), integral, 1e-12 * scale * length * length * length) << at;
+    }
+    EXPECT_EQ(sums.total(), extraTotal(loads));
+
+    // The same through a solved span's forces, as the listing asks them.
+    const BeamModel m = beam({span(length, 3, loads)});
+    const BeamResults r = solve(m);
+    ASSERT_TRUE(r.warnings.isEmpty());
+    const MemberForces forces(m.spans[0], r.spans[0]);
+    const double scale = std::abs(r.spans[0].shearLeft) + 3 * length + extraTotal(loads);
+    for (double x : places) {
+        if (x < 0 || x > length)
+            continue;
+        const std::string at = "x = " + std::to_string(x);
+        EXPECT_NEAR(forces.momentAt(x), momentAt(m.spans[0], r.spans[0], x), 1e-12 * scale * length) << at;
+        EXPECT_NEAR(forces.shearAt(x), shearAt(m.spans[0], r.spans[0], x), 1e-12 * scale) << at;
+        EXPECT_NEAR(forces.shearAfter(x), shearAfter(m.spans[0], r.spans[0], x), 1e-12 * scale) << at;
+    }
+}
+
+TEST(EndsAndLoadsEnvelopes, HundredsOfLoadsOnASpanAgreeWithEveryArrangement)
+{
+    SpanEntry crowded = span(6, 4, crowdedLoads(6, 300, 3));
+    crowded.loadG2 = 1.5;
+    crowded.loadQ = 3;
+    SpanEntry next = span(4.5, 6, {point(1, 20, LoadCategory::Q), partial(2, 4, -3, LoadCategory::G2)});
+    next.loadQ = 5;
+    BeamModel m = beam({crowded, next});
+    m.cantilevers[LeftEnd] = cantilever(1.2, 3, 4);
+    m.cantilevers[LeftEnd].loadQ = 2;
+    m.restraints[RightEnd] = EndRestraint::Fixed;
+    m.factors = {1.3, 1.0, 1.5, 0.8, 1.5, 0};
+    expectEveryArrangementWithin(m, "crowded span");
 }
 
 } // namespace

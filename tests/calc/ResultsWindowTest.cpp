@@ -1,5 +1,6 @@
 // The results window on the offscreen platform: its controls, where they
 // stand, what its tables show, the warnings and the buttons.
+#include "calc/Design.h"
 #include "calc/ResultsWindow.h"
 #include "calc/Solver.h"
 
@@ -168,6 +169,27 @@ TEST(ResultsWindow, WarningsStandAboveTheTablesWhenThereAreAny)
     EXPECT_FALSE(warnings->isVisible());
     EXPECT_EQ(geometry->geometry(), fromTwips(120, 2520, 4455, 255));
     EXPECT_EQ(child<QTableView>(window, u"Grid5"_s)->model()->rowCount(), 5);
+
+    // The design values' own warnings follow the calculation's notices: a
+    // modulus out of the usual range, and an SLU envelope past the range of
+    // doubles.
+    BeamModel overflowing = teeBeam(2);
+    overflowing.modulus = 250;
+    overflowing.factors = {1e308, 1e308, 1e308, 1e308, 1e308, 1e308};
+    const BeamResults results = solve(overflowing);
+    const DesignResults values = design(overflowing, results);
+    ResultsListing listing;
+    listing.fill(overflowing, results, QLocale::c());
+    DesignListing designListing;
+    designListing.fill(overflowing, values, u"Cantiere"_s, QDate(2026, 1, 5), QLocale::c());
+    window.fill(listing, designListing);
+    ASSERT_EQ(results.notices.size(), 1);
+    const QStringList shown = warnings->text().split(u'\n');
+    EXPECT_EQ(shown, (QStringList{results.notices[0],
+                                  u"Inviluppo SLU non calcolato: valori fuori scala (campate 1, 2; appoggi 1, 2, 3)"_s}));
+    EXPECT_TRUE(warnings->isVisible());
+    EXPECT_GE(warnings->height(), 2 * warnings->fontMetrics().lineSpacing());
+    EXPECT_GT(geometry->y(), warnings->geometry().bottom());
 }
 
 TEST(ResultsWindow, ButtonsCloseOrAskForTheirCommands)
