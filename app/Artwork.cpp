@@ -46,6 +46,21 @@ void page(QPainter &p)
 
 QIcon newPage() { return drawn(page); }
 
+QIcon twoPages()
+{
+    return drawn([](QPainter &p) {
+        // The copy stands in front of the page it was taken from.
+        p.save();
+        p.translate(-4, -2);
+        p.scale(0.85, 0.85);
+        page(p);
+        p.restore();
+        p.translate(5, 4);
+        p.scale(0.85, 0.85);
+        page(p);
+    });
+}
+
 QIcon diskette()
 {
     return drawn([](QPainter &p) {

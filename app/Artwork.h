@@ -9,6 +9,7 @@
 namespace velbo::artwork {
 
 QIcon newPage();     // a blank page with a folded corner
+QIcon twoPages();    // a page and its copy: duplicate
 QIcon diskette();    // save
 QIcon cross();       // delete
 QIcon curvedArrow(); // refresh / re-query

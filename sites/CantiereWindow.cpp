@@ -147,6 +147,7 @@ void CantiereWindow::buildLists(QWidget *central)
         {"cmdNuovaVelbo", artwork::newPage(), 4080, 2400, u"Nuova velbo", &CantiereWindow::newBeam},
         {"cmdSalvaVelbo", artwork::diskette(), 4440, 2400, u"Salva velbo", &CantiereWindow::saveBeam},
         {"cmdEliminaVelbo", artwork::cross(), 4800, 2400, u"Elimina velbo", &CantiereWindow::deleteBeam},
+        {"cmdDuplicaVelbo", artwork::twoPages(), 5160, 2400, u"Duplica velbo", &CantiereWindow::duplicateBeam},
         {"cmdApri", artwork::openFolder(), 7320, 5520, u"Apri velbo", &CantiereWindow::openBeam},
     };
     for (const Tool &t : tools) {
@@ -213,6 +214,8 @@ void CantiereWindow::buildMenus()
             [this] { m_workspace->repairDatabase(); });
     command(file, "mnuAzzeraDB", QStringLiteral("Azzera database"), [this] { emptyDatabase(); });
     file->addSeparator();
+    command(file, "mnuDuplicaVelbo", QStringLiteral("Duplica velbo"), [this] { duplicateBeam(); });
+    file->addSeparator();
     command(file, "mnuRelazioneCantiere", QStringLiteral("Stampa relazione del cantiere"),
             [this] { previewSiteReport(); });
     file->addSeparator();
@@ -256,12 +259,12 @@ void CantiereWindow::applyAccess()
     const Database *db = m_workspace->database();
     const bool writable = db && !db->readOnly();
     for (const char *name : {"cmdNuovoCantiere", "cmdSalvaCantiere", "cmdEliminaCantiere",
-                             "cmdNuovaVelbo", "cmdSalvaVelbo", "cmdEliminaVelbo"})
+                             "cmdNuovaVelbo", "cmdSalvaVelbo", "cmdEliminaVelbo", "cmdDuplicaVelbo"})
         if (auto *b = findChild<QToolButton *>(QString::fromLatin1(name)))
             b->setEnabled(writable);
     m_siteGrid->setReadOnly(!writable);
     m_beamGrid->setReadOnly(!writable);
-    for (const char *name : {"MnuCompattDB", "mnuAzzeraDB"})
+    for (const char *name : {"MnuCompattDB", "mnuAzzeraDB", "mnuDuplicaVelbo"})
         if (auto *a = findChild<QAction *>(QString::fromLatin1(name)))
             a->setEnabled(writable);
     // The repair is what is offered for a file that cannot be opened.
@@ -431,6 +434,18 @@ void CantiereWindow::deleteBeam()
     supports.setDatabase(db);
     report(QStringLiteral("La velbo non è stata eliminata."),
            siterecords::deleteBeam(*db, *m_beams, spans, supports));
+}
+
+void CantiereWindow::duplicateBeam()
+{
+    Database *db = m_workspace->database();
+    if (!db || !m_beams->hasCurrent()) {
+        Prompter::instance().inform(QStringLiteral("Nessuna velbo da duplicare: scegliere una velbo del cantiere."));
+        return;
+    }
+    DataGrid::commitAllOpenEditors();
+    Hourglass busy;
+    report(QStringLiteral("La velbo non è stata duplicata."), siterecords::duplicateBeam(*db, *m_beams));
 }
 
 void CantiereWindow::refresh()

@@ -54,6 +54,8 @@ public:
     void newBeam();
     void saveBeam();
     void deleteBeam();
+    // A copy of the current beam, with all that hangs on it, in its site.
+    void duplicateBeam();
     void refresh();
     void openBeam();
     void emptyDatabase();

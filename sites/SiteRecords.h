@@ -36,6 +36,12 @@ void deleteAll(RecordSet &set);
 // is read again.
 Outcome deleteSite(Database &db, RecordSet &sites, RecordSet &beams, RecordSet &spans,
                    RecordSet &supports);
+// A copy of the current beam of `beams` in the same site, titled "… (copia)":
+// its record (ends, cantilevers, factors and all), and every record of every
+// table that hangs on it (spans, supports and moments, loads, each load on
+// the copy of its span), in one transaction.  The copy becomes current; a
+// failure leaves nothing of it behind.
+Outcome duplicateBeam(Database &db, RecordSet &beams);
 // The current beam of `beams` with its spans and supports; the beam set then
 // moves to the next record.
 Outcome deleteBeam(Database &db, RecordSet &beams, RecordSet &spans, RecordSet &supports);

@@ -25,6 +25,8 @@
 
 using namespace velbo;
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 class MainWindowTest : public ::testing::Test
@@ -228,6 +230,61 @@ TEST_F(MainWindowTest, EnterStoresANewSiteAndEscapeTakesBackANamelessOne)
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Cantiere")), 1);
     EXPECT_EQ(window->currentSiteName(), u"Via Roma");
     EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.messages.join(u' ').toStdString();
+}
+
+// "Duplica velbo": the beam's record and all that hangs on it, in its site,
+// titled as a copy and made current; each load on the copy of its span.  A
+// copy that fails part-way leaves nothing behind.
+TEST_F(MainWindowTest, DuplicatingABeamCopiesAllThatHangsOnItOrNothing)
+{
+    seed();
+    {
+        auto db = Database::open(paths::dataFile());
+        sqlite::exec(db->handle(), QStringLiteral(
+            "UPDATE Velbo SET ModElast = 30000, SistemaMis = 2, VincoloDx = 1, SbalzoSx = 1.5, GammaG1 = 1.4 WHERE ID = 10;"
+            "UPDATE Appoggio SET Momento = 7 WHERE ID_Velbo = 10 AND NumAppoggio = 2;"
+            "INSERT INTO Carichi (ID_Cantiere, ID_Velbo, CampataN, Tipo, Categoria, Valore, A, ID_Campata)"
+            " SELECT 2, 10, CampataN, 'P', 'Q', 12, 1, ID FROM Campate WHERE ID_Velbo = 10;"));
+    }
+    start();
+    ASSERT_EQ(window->currentBeamId(), 10);
+    auto rows = [&](const QString &sql) {
+        sqlite::Statement s(workspace->database()->handle(), sql);
+        QStringList out;
+        while (s.step())
+            out << s.column(0).toString();
+        return out;
+    };
+    const QString beamFields = QStringLiteral("ID_Cantiere || '|' || ModElast || '|' || SistemaMis || '|' || VincoloDx"
+                                              " || '|' || SbalzoSx || '|' || GammaG1");
+    action("mnuDuplicaVelbo")->trigger();
+    EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.messages.join(u' ').toStdString();
+    const qint64 copy = window->currentBeamId();
+    ASSERT_GT(copy, 12);
+    EXPECT_EQ(window->currentBeamField(u"Descrizione"), u"Trave A1 (copia)");
+    const QString where = QStringLiteral(" WHERE ID_Velbo = %1 ORDER BY 1");
+    EXPECT_EQ(rows(u"SELECT "_s + beamFields + u" FROM Velbo WHERE ID = %1"_s.arg(copy)),
+              rows(u"SELECT "_s + beamFields + u" FROM Velbo WHERE ID = 10"_s));
+    EXPECT_EQ(rows(u"SELECT CampataN || '|' || Luce FROM Campate"_s + where.arg(copy)),
+              rows(u"SELECT CampataN || '|' || Luce FROM Campate"_s + where.arg(10)));
+    EXPECT_EQ(rows(u"SELECT NumAppoggio || '|' || ifnull(Momento, '') FROM Appoggio"_s + where.arg(copy)),
+              rows(u"SELECT NumAppoggio || '|' || ifnull(Momento, '') FROM Appoggio"_s + where.arg(10)));
+    // Each copied load stands on the copy of its own span.
+    EXPECT_EQ(rows(u"SELECT l.CampataN || '|' || s.CampataN || '|' || s.ID_Velbo FROM Carichi l JOIN Campate s"
+                   " ON s.ID = l.ID_Campata WHERE l.ID_Velbo = %1 ORDER BY 1"_s.arg(copy)),
+              (QStringList{u"1|1|%1"_s.arg(copy), u"2|2|%1"_s.arg(copy)}));
+    EXPECT_EQ(rows(u"SELECT count(*) FROM Carichi WHERE ID_Velbo = 10"_s), QStringList{u"2"_s});
+
+    // A write refused half-way: no beam, span or support of a second copy.
+    const QStringList before = rows(u"SELECT (SELECT count(*) FROM Velbo) || '|' || (SELECT count(*) FROM Campate)"
+                                    " || '|' || (SELECT count(*) FROM Appoggio) || '|' || (SELECT count(*) FROM Carichi)"_s);
+    sqlite::exec(workspace->database()->handle(),
+                 u"CREATE TEMP TRIGGER rifiuta BEFORE INSERT ON Carichi BEGIN SELECT RAISE(ABORT, 'no'); END"_s);
+    action("mnuDuplicaVelbo")->trigger();
+    EXPECT_TRUE(prompter.messages.value(0).startsWith(u"La velbo non è stata duplicata.")) << prompter.messages.value(0).toStdString();
+    EXPECT_EQ(rows(u"SELECT (SELECT count(*) FROM Velbo) || '|' || (SELECT count(*) FROM Campate)"
+                   " || '|' || (SELECT count(*) FROM Appoggio) || '|' || (SELECT count(*) FROM Carichi)"_s), before);
+    EXPECT_EQ(window->currentBeamId(), copy);
 }
 
 TEST_F(MainWindowTest, ATypedNameIsKeptWhenAnotherCommandRunsWithTheEditorOpen)
