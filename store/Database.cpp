@@ -19,10 +19,12 @@ namespace velbo {
 namespace {
 
 // A damaged file is never read from; the repair recovers what can be read.
-QString damagedReason()
+// `what`, when given, says what is damaged.
+QString damagedReason(const QString &what = {})
 {
-    return QStringLiteral("il file è danneggiato (\"Ripara database\", nel menu File del programma, "
-                          "ne recupera i dati leggibili)");
+    return QStringLiteral("il file è danneggiato (%1\"Ripara database\", nel menu File del programma, "
+                          "ne recupera i dati leggibili)")
+        .arg(what.isEmpty() ? QString() : what + QStringLiteral("; "));
 }
 
 QString reasonFor(int rc, sqlite3 *db, const QString &path)
@@ -115,6 +117,24 @@ std::unique_ptr<Database> Database::openFile(const QString &file, const QString 
                                   "e il file è aperto in sola lettura"));
     }
 
+    // A journal that would put back only part of a write cut short, or none
+    // of it, is never rolled back: the file would be read half-written.
+    if (exists && !copy) {
+        const rollback::Journal journal = rollback::inspect(file);
+        if (journal.state == rollback::Journal::State::Untrusted) {
+            QString kept;
+            if (mode == Mode::ReadWrite) {
+                try {
+                    if (const auto copies = rollback::keepCopies(file))
+                        kept = rollback::describe(*copies, false);
+                } catch (const Error &) {
+                    // The file and the journal stay as they are all the same.
+                }
+            }
+            fail(path, rollback::untrustedReason(file, journal), kept);
+        }
+    }
+
     QString kept;
     if (mode == Mode::ReadWrite && exists) {
         try {
@@ -166,6 +186,19 @@ std::unique_ptr<Database> Database::openFile(const QString &file, const QString 
     if (rc != SQLITE_OK)
         fail(path, schemaReason(rc, db, path), kept);
 
+    // Only a file whose every table is one this program wrote is read, or
+    // upgraded: a damaged name is not taken for an older file.
+    schema::ShapeCheck shape;
+    try {
+        shape = schema::checkShape(db);
+    } catch (const Error &) {
+        fail(path, damagedReason(), kept);
+    }
+    if (shape.shape == schema::Shape::Damaged)
+        fail(path, damagedReason(shape.fault), kept);
+    if (shape.shape == schema::Shape::Foreign)
+        fail(path, QStringLiteral("non è un file dati di Velbo"), kept);
+
     if (mode == Mode::ReadWrite) {
         try {
             sqlite::exec(db, QStringLiteral("PRAGMA foreign_keys = OFF"));
@@ -173,7 +206,7 @@ std::unique_ptr<Database> Database::openFile(const QString &file, const QString 
         } catch (const Error &e) {
             fail(path, e.message(), kept);
         }
-    } else if (mode == Mode::Snapshot && schema::hasFirstFields(db) && !schema::missingFields(db).isEmpty()) {
+    } else if (mode == Mode::Snapshot && shape.shape == schema::Shape::Older) {
         // An older file of ours: read as the upgrade would make it.
         if (!result->m_privateCopy) {
             result.reset();
@@ -206,7 +239,11 @@ std::unique_ptr<Database> Database::openPrivateCopy(const QString &path)
         fail(path, QStringLiteral("per leggerlo senza modificarlo ne serve una copia, che non si è potuta "
                                   "fare nella cartella temporanea \"%1\"")
                        .arg(QDir::toNativeSeparators(QDir::tempPath())));
-    return openFile(copy, path, Mode::Snapshot, std::move(folder));
+    const QString journal = rollback::journalOf(copy);
+    const bool withJournal = QFileInfo(journal).size() > 0;
+    std::unique_ptr<Database> result = openFile(copy, path, Mode::Snapshot, std::move(folder));
+    result->m_undoneInCopy = withJournal && !QFileInfo::exists(journal);
+    return result;
 }
 
 Database::Database(sqlite3 *db, QString path, Mode mode)

@@ -5,9 +5,17 @@
 // or cannot be accessed is reported with its path and the reason, and left as
 // it is.  A missing file (and its folder) is created with the four tables.
 // Every open reads the whole file through SQLite's quick check, so that
-// nothing is ever read from (or calculated from) a damaged file.  Before a
-// read-write open rolls back a write cut short, copies of the file and its
-// journal are kept (see Rollback.h).
+// nothing is ever read from (or calculated from) a damaged file, and checks
+// that its tables are those of a data file of this program, as this or an
+// earlier version wrote them (see Schema.h).  Before a read-write open rolls
+// back a write cut short, copies of the file and its journal are kept; a
+// journal that would not put the whole file back is never rolled back, and
+// the file is refused (see Rollback.h).
+//
+// A snapshot (what velbo-calc reads) finds the records of every record set
+// by reading their table whole, never through an index: the quick check
+// does not compare an index with its table, and a damaged index would hide
+// records from a calculation or list ones that are not there.
 //
 // The generation counter goes up on every write and every rollback, so that
 // record sets know when rows they hold in memory may be stale.
@@ -73,6 +81,13 @@ public:
     // back, as a sentence for the user; empty when it rolled nothing back.
     QString keptCopies() const { return m_keptCopies; }
 
+    // True when a snapshot found a write cut short and read the file as it
+    // was before it, the journal rolled back in its private copy.
+    bool undoneInCopy() const { return m_undoneInCopy; }
+
+    // True when record sets find their records by reading tables whole.
+    bool readsByScan() const { return m_mode == Mode::Snapshot; }
+
     // Why the last read failed, as a reason in Italian that ends a sentence:
     // told from SQLite's last result, and a damaged file where SQLite saw no
     // failure (a record the file's own index lists and its table lacks).
@@ -113,6 +128,7 @@ private:
     std::vector<RecordSet *> m_sets;
     std::unique_ptr<QCollator> m_collator;
     QString m_keptCopies;
+    bool m_undoneInCopy = false;
     std::unique_ptr<QTemporaryDir> m_privateCopy; // removed when the connection is closed
 };
 

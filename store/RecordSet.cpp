@@ -90,12 +90,28 @@ void RecordSet::requery()
         flush();
     Database &d = db();
     std::vector<qint64> keys;
-    sqlite::Statement &s = d.statement(m_source.keysetSql());
-    if (m_source.whereField >= 0)
-        s.bind(1, m_source.whereValue);
+    RecordSource source = m_source;
+    source.fullScan = source.fullScan || d.readsByScan();
+    sqlite::Statement &s = d.statement(source.keysetSql());
+    if (source.whereField >= 0)
+        s.bind(1, source.whereValue);
     while (s.step())
         keys.push_back(s.columnInt64(0));
     s.reset();
+    showKeys(std::move(keys));
+}
+
+void RecordSet::openKeys(const RecordSource &source, std::vector<qint64> keys)
+{
+    db(); // throws without one
+    if (m_open)
+        flush();
+    m_source = source;
+    showKeys(std::move(keys));
+}
+
+void RecordSet::showKeys(std::vector<qint64> keys)
+{
     m_keys = std::move(keys);
     m_open = true;
     m_pos = 0; // on an empty set this is already EOF

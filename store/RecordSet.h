@@ -61,6 +61,10 @@ public:
     void open(const QString &text); // setRecordSource + requery
     void open(const RecordSource &source);
     void requery();                 // re-read; the first record becomes current
+    // The records of `source` whose keys the caller has read itself, in the
+    // order given (one reading of a table shared out among several sets);
+    // requery() reads the source again.
+    void openKeys(const RecordSource &source, std::vector<qint64> keys);
     void close();                   // implicit save, then no records
     bool isOpen() const { return m_open; }
 
@@ -170,6 +174,7 @@ private:
     void flush();
     void store();
     void moveTo(int position);
+    void showKeys(std::vector<qint64> keys); // the set's records from now on
 
     Database *m_db = nullptr;
     RecordSource m_source;

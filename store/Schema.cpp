@@ -3,6 +3,7 @@
 #include "app/Error.h"
 #include "store/SqliteUtil.h"
 
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace velbo {
@@ -63,7 +64,7 @@ std::vector<TableDef> makeTables()
           F{QStringLiteral("SbalzoDx-CaricoQ"), T::Double, 0, true},
           F{QStringLiteral("SbalzoDx-Punta"), T::Double, 0, true},
           F{QStringLiteral("SbalzoDx-PuntaQ"), T::Double, 0, true}},
-         true},
+         true, false, {5, 11}},
         {QStringLiteral("Campate"),
          {F{QStringLiteral("ID"), T::Counter}, F{QStringLiteral("ID_Cantiere"), T::Long},
           F{QStringLiteral("ID_Velbo"), T::Long}, F{QStringLiteral("CampataN"), T::Short},
@@ -74,7 +75,7 @@ std::vector<TableDef> makeTables()
           // Carico is the structural permanent load G1; these are the
           // non-structural permanent load G2 and the variable load Q.
           F{QStringLiteral("CaricoG2"), T::Double, 0, true}, F{QStringLiteral("CaricoQ"), T::Double, 0, true}},
-         true},
+         true, false, {12}},
         {QStringLiteral("Appoggio"),
          {F{QStringLiteral("ID_Cantiere"), T::Long}, F{QStringLiteral("ID_Velbo"), T::Long},
           F{QStringLiteral("NumAppoggio"), T::Short}, F{QStringLiteral("Momento"), T::Double},
@@ -105,6 +106,49 @@ QString sqlType(FieldType t)
     return {};
 }
 
+// The type a field's column is declared with, as SQLite reports it.
+QString declaredType(FieldType t) { return sqlType(t).section(u' ', 0, 0); }
+
+// The windows select children by their parent's key and in their order.
+struct IndexDef
+{
+    QString name;
+    QString table;
+    QStringList columns;
+};
+
+const std::vector<IndexDef> &indexes()
+{
+    static const std::vector<IndexDef> all = {
+        {QStringLiteral("Velbo_ID_Cantiere"), QStringLiteral("Velbo"), {QStringLiteral("ID_Cantiere")}},
+        {QStringLiteral("Cantiere_Descrizione"), QStringLiteral("Cantiere"), {QStringLiteral("Descrizione")}},
+        {QStringLiteral("Campate_ID_Velbo"), QStringLiteral("Campate"),
+         {QStringLiteral("ID_Velbo"), QStringLiteral("CampataN")}},
+        {QStringLiteral("Campate_ID_Cantiere"), QStringLiteral("Campate"), {QStringLiteral("ID_Cantiere")}},
+        {QStringLiteral("Appoggio_ID_Velbo"), QStringLiteral("Appoggio"),
+         {QStringLiteral("ID_Velbo"), QStringLiteral("NumAppoggio")}},
+        {QStringLiteral("Appoggio_ID_Cantiere"), QStringLiteral("Appoggio"), {QStringLiteral("ID_Cantiere")}},
+        {QStringLiteral("Carichi_ID_Velbo"), QStringLiteral("Carichi"),
+         {QStringLiteral("ID_Velbo"), QStringLiteral("CampataN")}},
+        {QStringLiteral("Carichi_ID_Campata"), QStringLiteral("Carichi"), {QStringLiteral("ID_Campata")}},
+        {QStringLiteral("Carichi_ID_Cantiere"), QStringLiteral("Carichi"), {QStringLiteral("ID_Cantiere")}},
+    };
+    return all;
+}
+
+// The one of `all` named `name`, as SQLite compares names: without regard
+// to case.
+template <typename Def>
+const Def *byName(const std::vector<Def> &all, QStringView name)
+{
+    for (const Def &d : all)
+        if (d.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &d;
+    return nullptr;
+}
+
+const IndexDef *findIndex(QStringView name) { return byName(indexes(), name); }
+
 } // namespace
 
 const std::vector<TableDef> &tables()
@@ -113,13 +157,7 @@ const std::vector<TableDef> &tables()
     return all;
 }
 
-const TableDef *findTable(QStringView name)
-{
-    for (const TableDef &t : tables())
-        if (t.name.compare(name, Qt::CaseInsensitive) == 0)
-            return &t;
-    return nullptr;
-}
+const TableDef *findTable(QStringView name) { return byName(tables(), name); }
 
 const TableDef &table(QStringView name)
 {
@@ -179,6 +217,143 @@ bool hasFirstFields(sqlite3 *db)
     return true;
 }
 
+QStringList columnsOf(sqlite3 *db, QStringView table)
+{
+    sqlite::Statement s(db, QStringLiteral("SELECT name FROM pragma_table_info(?1)"));
+    s.bind(1, QVariant(table.toString()));
+    QStringList names;
+    while (s.step())
+        names << s.column(0).toString();
+    return names;
+}
+
+namespace {
+
+// What is wrong with one table of ours, or nothing; `older` is set when it
+// has the shape of an earlier version.
+QString tableFault(sqlite3 *db, const TableDef &t, bool *older)
+{
+    sqlite::Statement s(db, QStringLiteral("SELECT name, type, \"notnull\", dflt_value IS NOT NULL, pk "
+                                           "FROM pragma_table_info(?1)"));
+    s.bind(1, QVariant(t.name));
+    int n = 0;
+    for (; s.step(); ++n) {
+        const QString name = s.column(0).toString();
+        if (n >= int(t.fields.size()))
+            return QStringLiteral("nella tabella %1 c'è il campo \"%2\", che il programma non conosce")
+                .arg(t.name, name);
+        const FieldDef &f = t.fields[size_t(n)];
+        if (name.compare(f.name, Qt::CaseInsensitive) != 0)
+            return QStringLiteral("nella tabella %1 il campo %2 è \"%3\" invece di \"%4\"")
+                .arg(t.name).arg(n + 1).arg(name, f.name);
+        const QString type = s.column(1).toString();
+        if (type.compare(declaredType(f.type), Qt::CaseInsensitive) != 0)
+            return QStringLiteral("nella tabella %1 il campo \"%2\" è di tipo \"%3\" invece di \"%4\"")
+                .arg(t.name, f.name, type, declaredType(f.type));
+        const bool key = f.type == FieldType::Counter;
+        if (s.column(2).toInt() != 0 || s.column(3).toInt() != 0 || (s.column(4).toInt() != 0) != key)
+            return QStringLiteral("nella tabella %1 il campo \"%2\" è dichiarato diversamente da come lo "
+                                  "scrive il programma")
+                .arg(t.name, f.name);
+    }
+    *older = n < int(t.fields.size());
+    if (*older && std::find(t.olderShapes.begin(), t.olderShapes.end(), n) == t.olderShapes.end())
+        return QStringLiteral("la tabella %1 ha soltanto i primi %2 campi dei %3 del programma, e nessuna "
+                              "versione del programma l'ha scritta così")
+            .arg(t.name).arg(n).arg(t.fields.size());
+    return {};
+}
+
+// What is wrong with one index of ours, or nothing.
+QString indexFault(sqlite3 *db, const IndexDef &i, const QString &table)
+{
+    if (table.compare(i.table, Qt::CaseInsensitive) != 0)
+        return QStringLiteral("l'indice %1 è sulla tabella \"%2\" invece che su %3").arg(i.name, table, i.table);
+    sqlite::Statement flags(db, QStringLiteral("SELECT \"unique\", partial FROM pragma_index_list(?1) "
+                                               "WHERE name = ?2 COLLATE NOCASE"));
+    flags.bind(1, QVariant(i.table));
+    flags.bind(2, QVariant(i.name));
+    QStringList columns;
+    sqlite::Statement info(db, QStringLiteral("SELECT name FROM pragma_index_info(?1) ORDER BY seqno"));
+    info.bind(1, QVariant(i.name));
+    while (info.step())
+        columns << info.column(0).toString();
+    const bool plain = flags.step() && flags.column(0).toInt() == 0 && flags.column(1).toInt() == 0;
+    if (!plain || columns.join(u',').compare(i.columns.join(u','), Qt::CaseInsensitive) != 0)
+        return QStringLiteral("l'indice %1 è definito diversamente da come lo scrive il programma").arg(i.name);
+    return {};
+}
+
+} // namespace
+
+ShapeCheck checkShape(sqlite3 *db)
+{
+    QStringList unknown;
+    std::vector<const TableDef *> present;
+    std::vector<std::pair<const IndexDef *, QString>> ourIndexes;
+    sqlite::Statement objects(db, QStringLiteral("SELECT type, name, tbl_name FROM sqlite_master"));
+    while (objects.step()) {
+        const QString type = objects.column(0).toString();
+        const QString name = objects.column(1).toString();
+        // SQLite's own: the counters, an index it made for a constraint,
+        // statistics.
+        if (name.startsWith(u"sqlite_", Qt::CaseInsensitive))
+            continue;
+        if (type == u"table") {
+            if (const TableDef *t = findTable(name))
+                present.push_back(t);
+            else
+                unknown << QStringLiteral("la tabella \"%1\"").arg(name);
+        } else if (type == u"index") {
+            if (const IndexDef *i = findIndex(name))
+                ourIndexes.emplace_back(i, objects.column(2).toString());
+            else
+                unknown << QStringLiteral("l'indice \"%1\"").arg(name);
+        } else {
+            unknown << QStringLiteral("\"%1\" (%2)").arg(name, type);
+        }
+    }
+    auto has = [&](const TableDef &t) { return std::find(present.begin(), present.end(), &t) != present.end(); };
+
+    ShapeCheck result;
+    if (present.empty()) {
+        result.shape = unknown.isEmpty() ? Shape::Empty : Shape::Foreign;
+        return result;
+    }
+    auto damaged = [&](const QString &fault) {
+        result.shape = Shape::Damaged;
+        result.fault = fault;
+        return result;
+    };
+    QStringList missing;
+    for (const TableDef &t : tables())
+        if (!t.appended && !has(t))
+            missing << t.name;
+    if (!unknown.isEmpty()) {
+        const QString beside = QStringLiteral("c'è %1, che il programma non conosce").arg(unknown.first());
+        return damaged(missing.isEmpty() ? beside
+                                         : QStringLiteral("manca la tabella %1 e %2").arg(missing.first(), beside));
+    }
+    if (!missing.isEmpty()) {
+        result.shape = Shape::Foreign;
+        return result;
+    }
+    bool anyOlder = false;
+    for (const TableDef *t : present) {
+        bool older = false;
+        if (const QString fault = tableFault(db, *t, &older); !fault.isEmpty())
+            return damaged(fault);
+        anyOlder = anyOlder || older;
+    }
+    for (const auto &[index, table] : ourIndexes)
+        if (const QString fault = indexFault(db, *index, table); !fault.isEmpty())
+            return damaged(fault);
+    for (const TableDef &t : tables())
+        anyOlder = anyOlder || !has(t);
+    result.shape = anyOlder ? Shape::Older : Shape::Current;
+    return result;
+}
+
 void create(sqlite3 *db)
 {
     QString sql = QStringLiteral("SAVEPOINT schema_upgrade;\n");
@@ -198,18 +373,14 @@ void create(sqlite3 *db)
                 sql += QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3;\n")
                            .arg(t.quotedName(), quoted(f.name), sqlType(f.type));
     }
-    // The windows select children by their parent's key and in their order.
-    sql += QStringLiteral(
-        "CREATE INDEX IF NOT EXISTS \"Velbo_ID_Cantiere\" ON \"Velbo\" (\"ID_Cantiere\");\n"
-        "CREATE INDEX IF NOT EXISTS \"Cantiere_Descrizione\" ON \"Cantiere\" (\"Descrizione\");\n"
-        "CREATE INDEX IF NOT EXISTS \"Campate_ID_Velbo\" ON \"Campate\" (\"ID_Velbo\", \"CampataN\");\n"
-        "CREATE INDEX IF NOT EXISTS \"Campate_ID_Cantiere\" ON \"Campate\" (\"ID_Cantiere\");\n"
-        "CREATE INDEX IF NOT EXISTS \"Appoggio_ID_Velbo\" ON \"Appoggio\" (\"ID_Velbo\", \"NumAppoggio\");\n"
-        "CREATE INDEX IF NOT EXISTS \"Appoggio_ID_Cantiere\" ON \"Appoggio\" (\"ID_Cantiere\");\n"
-        "CREATE INDEX IF NOT EXISTS \"Carichi_ID_Velbo\" ON \"Carichi\" (\"ID_Velbo\", \"CampataN\");\n"
-        "CREATE INDEX IF NOT EXISTS \"Carichi_ID_Campata\" ON \"Carichi\" (\"ID_Campata\");\n"
-        "CREATE INDEX IF NOT EXISTS \"Carichi_ID_Cantiere\" ON \"Carichi\" (\"ID_Cantiere\");\n"
-        "RELEASE schema_upgrade;\n");
+    for (const IndexDef &i : indexes()) {
+        QStringList columns;
+        for (const QString &c : i.columns)
+            columns << quoted(c);
+        sql += QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3);\n")
+                   .arg(quoted(i.name), quoted(i.table), columns.join(QStringLiteral(", ")));
+    }
+    sql += QStringLiteral("RELEASE schema_upgrade;\n");
     try {
         sqlite::exec(db, sql);
     } catch (...) {

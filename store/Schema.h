@@ -6,6 +6,13 @@
 // counter key `ID` (an SQLite INTEGER PRIMARY KEY AUTOINCREMENT, so that a
 // key is never handed out twice); Appoggio has no key of its own and its
 // records are told apart by SQLite's rowid.
+//
+// A file is upgraded only when every table in it has a shape that this
+// program or an earlier version wrote: exactly the first fields of the
+// table, in order, with their types, and nothing else.  Anything else in the
+// schema (a field renamed by a damaged byte, one missing from the middle,
+// fields out of order, a table or index we do not know) is damage, and a
+// damaged file is never written to.
 #pragma once
 
 #include <QString>
@@ -34,6 +41,9 @@ struct TableDef
     std::vector<FieldDef> fields;
     bool hasCounter = false;
     bool appended = false; // a table added after the first files were written
+    // How many of the fields the earlier versions wrote, oldest first (the
+    // table as this version writes it is the last shape, not listed).
+    std::vector<int> olderShapes = {};
 
     int fieldIndex(QStringView field) const; // -1 when unknown (case-insensitive)
     QString quotedName() const;
@@ -60,6 +70,30 @@ QStringList missingFields(sqlite3 *db);
 // True when `db` has the four first tables with every field but the appended ones:
 // a data file of this program, up to date or older.
 bool hasFirstFields(sqlite3 *db);
+
+// What the schema of a file is to this program.
+enum class Shape {
+    Empty,   // no table at all: a new file
+    Current, // every table as this version writes it
+    Older,   // every table as this or an earlier version wrote it, some older
+    Foreign, // not a data file of this program: none of its tables, or
+             // one of the first ones missing, and nothing damaged
+    Damaged, // a table or index of ours otherwise than any version wrote
+             // it, or one we do not know beside ours
+};
+
+struct ShapeCheck
+{
+    Shape shape = Shape::Empty;
+    QString fault; // Damaged: what is wrong, in Italian, to follow a colon
+};
+
+// Reads the schema only.  Throws Error when it cannot be read.
+ShapeCheck checkShape(sqlite3 *db);
+
+// The field names of `table` in `db`, in their order (empty when there is
+// no such table).
+QStringList columnsOf(sqlite3 *db, QStringView table);
 
 } // namespace schema
 } // namespace velbo

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -312,6 +313,153 @@ TEST(DatabaseOpen, AnOlderFileIsUpgradedInPlaceKeepingEveryRecord)
         spans.open(QStringLiteral("Campate"));
         EXPECT_EQ(spans.field(u"Carico"), u"10");
         EXPECT_EQ(spans.field(u"CaricoQ"), QString());
+    }
+}
+
+// Only a file whose every table has a shape that this program or an earlier
+// version wrote is upgraded.  A damaged byte can rename a field without
+// SQLite finding anything wrong: such a file, or one with a field missing
+// from the middle, fields out of order, an unknown field or table, is
+// damaged, refused by every kind of open and never written.
+TEST(DatabaseOpen, OnlyShapesTheProgramWroteAreUpgradedAnyOtherIsDamagedAndLeftAsItIs)
+{
+    const QString older = QString::fromLatin1(test::OlderTables);
+    // The second older shape: the partial factors and the loads G2 and Q.
+    const QString factors = older + QStringLiteral(
+        "ALTER TABLE Velbo ADD COLUMN GammaG1 REAL; ALTER TABLE Velbo ADD COLUMN GammaG1Fav REAL;"
+        "ALTER TABLE Velbo ADD COLUMN GammaG2 REAL; ALTER TABLE Velbo ADD COLUMN GammaG2Fav REAL;"
+        "ALTER TABLE Velbo ADD COLUMN GammaQ REAL; ALTER TABLE Velbo ADD COLUMN GammaQFav REAL;"
+        "ALTER TABLE Campate ADD COLUMN CaricoG2 REAL; ALTER TABLE Campate ADD COLUMN CaricoQ REAL;");
+    QString withoutOverhang = older;
+    withoutOverhang.replace(QStringLiteral(" \"Sporg-ala\" REAL,"), QString());
+    QString swapped = older;
+    swapped.replace(QStringLiteral("NumAppoggio INTEGER, Momento REAL"), QStringLiteral("Momento REAL, NumAppoggio INTEGER"));
+    QString textLength = older;
+    textLength.replace(QStringLiteral("Luce REAL"), QStringLiteral("Luce TEXT"));
+    const QString current = QStringLiteral("CURRENT");
+    const QString damaged = QStringLiteral("il file è danneggiato (%1; \"Ripara database\"");
+    const struct
+    {
+        const char *name;
+        QString schema; // CURRENT: the tables as this version makes them, then `change`
+        QString change;
+        QString fault;  // empty: upgraded
+    } cases[] = {
+        {"first files", older, {}, {}},
+        {"partial factors", factors, {}, {}},
+        {"renamed field", current, QStringLiteral("ALTER TABLE Velbo RENAME COLUMN \"SbalzoSx-Carico\" TO \"SbalzoSy-Carico\""),
+         damaged.arg(QStringLiteral("nella tabella Velbo il campo 19 è \"SbalzoSy-Carico\" invece di \"SbalzoSx-Carico\""))},
+        {"unknown field", current, QStringLiteral("ALTER TABLE Campate ADD COLUMN Extra REAL"),
+         damaged.arg(QStringLiteral("nella tabella Campate c'è il campo \"Extra\", che il programma non conosce"))},
+        {"field missing from the middle", withoutOverhang, {},
+         damaged.arg(QStringLiteral("nella tabella Campate il campo 8 è \"Spess-ala\" invece di \"Sporg-ala\""))},
+        {"fields out of order", swapped, {},
+         damaged.arg(QStringLiteral("nella tabella Appoggio il campo 3 è \"Momento\" invece di \"NumAppoggio\""))},
+        {"a shape no version wrote", factors, QStringLiteral("ALTER TABLE Velbo ADD COLUMN VincoloSx INTEGER"),
+         damaged.arg(QStringLiteral("la tabella Velbo ha soltanto i primi 12 campi dei 33 del programma, e nessuna "
+                                    "versione del programma l'ha scritta così"))},
+        {"another type", textLength, {},
+         damaged.arg(QStringLiteral("nella tabella Campate il campo \"Luce\" è di tipo \"TEXT\" invece di \"REAL\""))},
+        {"unknown table", current, QStringLiteral("CREATE TABLE Campbte (ID INTEGER)"),
+         damaged.arg(QStringLiteral("c'è la tabella \"Campbte\", che il programma non conosce"))},
+        {"renamed index", current, QStringLiteral("DROP INDEX Carichi_ID_Velbo; CREATE INDEX Carichi_ID_Velbn ON Carichi (ID_Velbo)"),
+         damaged.arg(QStringLiteral("c'è l'indice \"Carichi_ID_Velbn\", che il programma non conosce"))},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Dati.db"));
+        if (c.schema == current) {
+            Database::open(path);
+        } else {
+            sqlite3 *raw = nullptr;
+            ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &raw), SQLITE_OK);
+            sqlite::exec(raw, c.schema);
+            sqlite3_close(raw);
+        }
+        if (!c.change.isEmpty()) {
+            sqlite3 *raw = nullptr;
+            ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &raw), SQLITE_OK);
+            sqlite::exec(raw, c.change);
+            sqlite3_close(raw);
+        }
+        const QByteArray before = readAll(path);
+        for (auto mode : {Database::Mode::Snapshot, Database::Mode::ReadOnly, Database::Mode::ReadWrite}) {
+            try {
+                auto db = Database::open(path, mode);
+                EXPECT_TRUE(c.fault.isEmpty()) << "opened, mode " << int(mode);
+                if (mode == Database::Mode::ReadWrite)
+                    EXPECT_TRUE(schema::missingFields(db->handle()).isEmpty());
+            } catch (const Error &e) {
+                EXPECT_FALSE(c.fault.isEmpty()) << qPrintable(e.message());
+                EXPECT_TRUE(e.message().startsWith(QStringLiteral("Impossibile aprire il file dati \"%1\": %2")
+                                                       .arg(path, c.fault)))
+                    << qPrintable(e.message());
+            }
+            if (!c.fault.isEmpty())
+                EXPECT_EQ(readAll(path), before) << "mode " << int(mode);
+        }
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Dati.db")});
+    }
+}
+
+// A journal SQLite would roll back only in part, or not at all (its header
+// damaged, cut short): the file would be read half-written.  Every open
+// refuses it saying why; the program's own open first keeps copies of both,
+// once, however many times it is tried; the file and the journal stay as
+// they are.
+TEST(DatabaseOpen, AJournalThatCannotBeTrustedIsNeverRolledBackAndBothFilesStay)
+{
+    QTemporaryDir dir;
+    const QString sound = dir.filePath(QStringLiteral("sano.db"));
+    {
+        auto db = Database::open(sound);
+        sqlite::exec(db->handle(), QStringLiteral(
+            "INSERT INTO Velbo (ID, ID_Cantiere) VALUES (1, 1);"
+            "WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < 400)"
+            " INSERT INTO Campate (ID_Velbo, CampataN, Luce) SELECT 1, k, 5 FROM n;"));
+    }
+    const QString cutShort = QStringLiteral("UPDATE Campate SET Luce = 7; DELETE FROM Campate WHERE CampataN > 200;");
+    const struct
+    {
+        const char *name;
+        std::function<void(QByteArray &)> damage;
+        const char *fault;
+    } cases[] = {
+        {"magic", [](QByteArray &j) { j[5] = char(j[5] ^ 1); }, "ha l'intestazione danneggiata"},
+        {"truncated", [](QByteArray &j) { j.chop(3000); }, "è troncato"},
+        {"header cut short", [](QByteArray &j) { j.truncate(12); }, "è troncato"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromLatin1(c.name) + QStringLiteral("/Dati.db"));
+        const QString journalPath = path + QStringLiteral("-journal");
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        ASSERT_TRUE(test::interruptWrite(sound, path, cutShort));
+        QByteArray journal = readAll(journalPath);
+        c.damage(journal);
+        writeAll(journalPath, journal);
+        const QByteArray file = readAll(path);
+        const QString reason = QStringLiteral(
+            "Impossibile aprire il file dati \"%1\": una modifica al file è stata interrotta, e il suo giornale "
+            "\"%2\" %3, così che la modifica non si può annullare: il file potrebbe contenerne solo una parte. Il "
+            "file e il giornale sono lasciati come sono.").arg(path, journalPath, QString::fromUtf8(c.fault));
+        const QString kept = QStringLiteral("Il file dati e il giornale della modifica interrotta sono conservati "
+                                            "anche come \"%1.interrotto\" e \"%2.interrotto\".").arg(path, journalPath);
+        for (auto mode : {Database::Mode::Snapshot, Database::Mode::ReadOnly, Database::Mode::ReadWrite,
+                          Database::Mode::ReadWrite}) {
+            try {
+                Database::open(path, mode);
+                ADD_FAILURE() << "opened, mode " << int(mode);
+            } catch (const Error &e) {
+                EXPECT_EQ(e.message(), mode == Database::Mode::ReadWrite ? reason + u'\n' + kept : reason);
+            }
+            EXPECT_EQ(readAll(path), file);
+            EXPECT_EQ(readAll(journalPath), journal);
+        }
+        EXPECT_EQ(readAll(path + QStringLiteral(".interrotto")), file);
+        EXPECT_EQ(readAll(journalPath + QStringLiteral(".interrotto")), journal);
+        EXPECT_EQ(QDir(QFileInfo(path).path()).entryList(QDir::Files).size(), 4);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace velbo::test {
@@ -62,6 +63,71 @@ void overwritePage(const QString &file, int page, const QByteArray &bytes)
     QByteArray all = fileBytes(file);
     all.replace(qint64(page - 1) * PageSize, PageSize, bytes.left(PageSize));
     writeBytes(file, all);
+}
+
+namespace {
+
+// The number `sql` counts in the file as it is; -1 when it cannot.
+qint64 countIn(const QString &file, const QByteArray &sql)
+{
+    sqlite3 *db = nullptr;
+    qint64 count = -1;
+    sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt *s = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+        count = sqlite3_column_int64(s, 0);
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return count;
+}
+
+} // namespace
+
+bool passesQuickCheck(const QString &file) { return countIn(file, "SELECT 'ok' = quick_check FROM pragma_quick_check") == 1; }
+
+bool flipIndexBit(const QString &file, const QString &index, const QString &table, const QString &where)
+{
+    const QByteArray original = fileBytes(file);
+    const QByteArray indexed = QStringLiteral("SELECT count(*) FROM \"%1\" INDEXED BY \"%2\" WHERE %3")
+                                   .arg(table, index, where).toUtf8();
+    const QByteArray scanned =
+        QStringLiteral("SELECT count(*) FROM \"%1\" NOT INDEXED WHERE %2").arg(table, where).toUtf8();
+    const qint64 rows = countIn(file, scanned);
+    auto byte = [&](qint64 at) { return static_cast<unsigned char>(original[at]); };
+    // A varint of the file format: its length in bytes.
+    auto varintLength = [&](qint64 at) {
+        int n = 1;
+        while (n < 9 && (byte(at + n - 1) & 0x80))
+            ++n;
+        return n;
+    };
+    // The last leaves and their last cells first: the records of the beams
+    // added last are there.  In each cell, the bytes of the first field.
+    QList<int> leaves = pagesOf(file, index, true);
+    std::reverse(leaves.begin(), leaves.end());
+    for (const int page : leaves) {
+        const qint64 start = qint64(page - 1) * PageSize;
+        const qint64 header = page == 1 ? start + 100 : start;
+        const int cells = byte(header + 3) << 8 | byte(header + 4);
+        for (int c = cells - 1; c >= 0; --c) {
+            const qint64 cell = start + (byte(header + 8 + 2 * c) << 8 | byte(header + 9 + 2 * c));
+            const qint64 record = cell + varintLength(cell);
+            const qint64 firstValue = record + byte(record); // the record's header is one byte long here
+            const int type = byte(record + 1);
+            const int length = type >= 1 && type <= 4 ? type : type == 5 ? 6 : type == 6 ? 8 : 0;
+            for (qint64 at = firstValue; at < firstValue + length; ++at) {
+                for (int bit = 0; bit < 8; ++bit) {
+                    QByteArray bytes = original;
+                    bytes[at] = char(bytes[at] ^ (1 << bit));
+                    writeBytes(file, bytes);
+                    if (passesQuickCheck(file) && countIn(file, scanned) == rows && countIn(file, indexed) != rows)
+                        return true;
+                }
+            }
+        }
+    }
+    writeBytes(file, original);
+    return false;
 }
 
 bool interruptWrite(const QString &sound, const QString &file, const QString &sql)
