@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 #include <cstdio>
 #include <limits>
 #include <optional>
@@ -22,9 +23,15 @@ namespace {
 class Connection
 {
 public:
+    static constexpr int Immutable = 1 << 30; // with the flags: read the file as it is, nothing beside it
     Connection(const QString &path, int flags)
     {
         if ((flags & SQLITE_OPEN_READWRITE) && QFileInfo::exists(path)) {
+            // SQLite would roll such a journal back in part, or not at all.
+            if (const rollback::Journal journal = rollback::inspect(path);
+                journal.state == rollback::Journal::State::Untrusted)
+                throw Error(QStringLiteral("Impossibile aprire \"%1\": %2.")
+                                .arg(QDir::toNativeSeparators(path), rollback::untrustedReason(path, journal)));
             try {
                 rollback::keepCopies(path);
             } catch (const Error &e) {
@@ -33,7 +40,13 @@ public:
                                 .arg(QDir::toNativeSeparators(path), e.message()));
             }
         }
-        const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, flags, nullptr);
+        // An immutable file is read as it is: SQLite neither locks it nor
+        // looks at a journal beside it.
+        const QByteArray name = (flags & Immutable)
+            ? QUrl::fromLocalFile(path).toEncoded() + "?immutable=1"
+            : QFile::encodeName(path);
+        const int rc = sqlite3_open_v2(name.constData(), &m_db,
+                                       (flags & Immutable) ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI : flags, nullptr);
         if (rc != SQLITE_OK) {
             const QString reason = sqlite::describe(m_db, rc);
             sqlite3_close(m_db);
@@ -93,6 +106,12 @@ std::optional<qint64> highestKey(sqlite3 *db, const TableDef &t)
     return high;
 }
 
+struct Salvage
+{
+    qint64 records = 0; // copied
+    qint64 keyless = 0; // read with no key, and left out
+};
+
 // Copies the records of one table that a lookup by key can read, keys kept.
 //
 // The table is scanned in key order.  Where the scan runs into a damaged
@@ -103,28 +122,40 @@ std::optional<qint64> highestKey(sqlite3 *db, const TableDef &t)
 // would seek into the damage again and lose it).  A key whose own record
 // cannot be read is left out.  After 65536 failed keys in a row the tries
 // grow in steps, so that a damaged end of a table with far-apart keys ends.
-qint64 salvageTable(sqlite3 *from, sqlite3 *to, const TableDef &t)
+Salvage salvageTable(sqlite3 *from, sqlite3 *to, const TableDef &t)
 {
     constexpr qint64 kMin = std::numeric_limits<qint64>::min();
     constexpr qint64 kMax = std::numeric_limits<qint64>::max();
     // An older file lacks the fields added since: only those it has are
-    // read (the fresh file gives the others empty).
+    // read (the fresh file gives the others empty).  A table with as many
+    // fields as one of its shapes has them in that order, whatever their
+    // names say: a damaged name does not lose the field's values.
     QStringList present;
-    {
-        sqlite3_stmt *info = nullptr;
-        const QByteArray name = t.name.toUtf8();
-        if (sqlite3_prepare_v2(from, "SELECT name FROM pragma_table_info(?1)", -1, &info, nullptr) == SQLITE_OK &&
-            sqlite3_bind_text(info, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT) == SQLITE_OK)
-            while (sqlite3_step(info) == SQLITE_ROW)
-                present << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(info, 0))).toLower();
-        sqlite3_finalize(info);
+    try {
+        present = schema::columnsOf(from, t.name);
+    } catch (const Error &) {
+        // Not even the schema reads: the table is taken as whole.
     }
-    QStringList cols, marks;
-    for (const FieldDef &f : t.fields) {
-        if (!present.isEmpty() && !present.contains(f.name.toLower()))
-            continue;
-        cols << schema::quoted(f.name);
-        marks << QStringLiteral("?");
+    const auto count = qsizetype(present.size());
+    const bool byPosition =
+        count > 0 && count <= qsizetype(t.fields.size()) &&
+        (count == qsizetype(t.fields.size()) ||
+         std::find(t.olderShapes.begin(), t.olderShapes.end(), int(count)) != t.olderShapes.end());
+    QStringList cols, into, marks;
+    if (byPosition) {
+        for (qsizetype i = 0; i < count; ++i) {
+            cols << schema::quoted(present[i]);
+            into << schema::quoted(t.fields[size_t(i)].name);
+            marks << QStringLiteral("?");
+        }
+    } else {
+        for (const FieldDef &f : t.fields) {
+            if (!present.isEmpty() && !present.contains(f.name, Qt::CaseInsensitive))
+                continue;
+            cols << schema::quoted(f.name);
+            marks << QStringLiteral("?");
+        }
+        into = cols;
     }
     const QString colList = cols.join(u',');
     sqlite3_stmt *scan = nullptr;
@@ -137,10 +168,10 @@ qint64 salvageTable(sqlite3 *from, sqlite3 *to, const TableDef &t)
         sqlite3_prepare_v2(from, probeSql.constData(), -1, &probe, nullptr) != SQLITE_OK) {
         sqlite3_finalize(scan);
         sqlite3_finalize(probe);
-        return 0;
+        return {};
     }
     sqlite::Statement insert(to, QStringLiteral("INSERT OR IGNORE INTO %1 (rowid, %2) VALUES (?, %3)")
-                                     .arg(t.quotedName(), colList, marks.join(u',')));
+                                     .arg(t.quotedName(), into.join(u','), marks.join(u',')));
     const std::optional<qint64> high = highestKey(from, t);
 
     // -1: unreadable; 0: no key at or after k; 1: found (key in *found).
@@ -155,7 +186,7 @@ qint64 salvageTable(sqlite3 *from, sqlite3 *to, const TableDef &t)
         return rc == SQLITE_DONE ? 0 : -1;
     };
 
-    qint64 kept = 0;
+    Salvage kept;
     qint64 next = kMin;          // the first key not yet tried
     std::optional<qint64> found; // the key the last lookup found, where the scan resumes
     for (;;) {
@@ -167,13 +198,21 @@ qint64 salvageTable(sqlite3 *from, sqlite3 *to, const TableDef &t)
         while ((rc = sqlite3_step(scan)) == SQLITE_ROW) {
             ++read;
             const qint64 key = sqlite3_column_int64(scan, 0);
+            // Keys are handed out from 1: a record with a key of 0 or less
+            // was never written by the program (an empty record under key 0
+            // is what a damaged page reads as), and is never written here.
+            if (t.hasCounter && key <= 0) {
+                ++kept.keyless;
+                next = key + 1;
+                continue;
+            }
             insert.reset();
             insert.bind(1, key);
             for (int i = 0; i < int(cols.size()); ++i)
                 sqlite3_bind_value(insert.handle(), i + 2, sqlite3_column_value(scan, i + 1));
             try {
                 insert.step();
-                ++kept;
+                ++kept.records;
             } catch (const Error &) {
             }
             if (key == kMax) {
@@ -223,24 +262,46 @@ qint64 salvageTable(sqlite3 *from, sqlite3 *to, const TableDef &t)
     return kept;
 }
 
-// The loads whose ID_Campata names no span of their own beam.
-const char kOrphanLoads[] =
-    "FROM \"Carichi\" WHERE NOT EXISTS (SELECT 1 FROM \"Campate\" WHERE \"Campate\".\"ID\" = "
-    "\"Carichi\".\"ID_Campata\" AND \"Campate\".\"ID_Velbo\" = \"Carichi\".\"ID_Velbo\")";
-
-// Deletes those loads, inside the caller's transaction; returns how many.
-// A file without loads on spans (an older one) has none.  Nothing is
-// written when there are none, so that an intact file stays untouched.
-qint64 removeOrphanLoads(sqlite3 *db)
+// Records whose owner is gone: spans and supports of no beam, loads on no
+// span of their own beam (a span deleted with the first two goes with it).
+struct Orphans
 {
-    sqlite::Statement table(db, QStringLiteral("SELECT count(*) FROM pragma_table_info('Carichi')"));
-    if (!table.step() || table.column(0).toLongLong() == 0)
-        return 0;
-    sqlite::Statement count(db, QStringLiteral("SELECT count(*) ") + QString::fromLatin1(kOrphanLoads));
-    if (!count.step() || count.column(0).toLongLong() == 0)
-        return 0;
-    sqlite::exec(db, QStringLiteral("DELETE ") + QString::fromLatin1(kOrphanLoads));
-    return sqlite3_changes64(db);
+    qint64 spans = 0, supports = 0, loads = 0;
+};
+
+// Deletes them, inside the caller's transaction, and counts them.  A table
+// an older file lacks has none.  Nothing is written when there are none, so
+// that an intact file stays untouched.
+Orphans removeOrphans(sqlite3 *db)
+{
+    const struct
+    {
+        const char16_t *table;
+        const char16_t *owner; // the condition on the table's record that its owner is there
+        qint64 Orphans::*count;
+    } kinds[] = {
+        {u"Campate", u"SELECT 1 FROM \"Velbo\" WHERE \"Velbo\".\"ID\" = \"Campate\".\"ID_Velbo\"", &Orphans::spans},
+        {u"Appoggio", u"SELECT 1 FROM \"Velbo\" WHERE \"Velbo\".\"ID\" = \"Appoggio\".\"ID_Velbo\"",
+         &Orphans::supports},
+        {u"Carichi",
+         u"SELECT 1 FROM \"Campate\" WHERE \"Campate\".\"ID\" = \"Carichi\".\"ID_Campata\" AND "
+         u"\"Campate\".\"ID_Velbo\" = \"Carichi\".\"ID_Velbo\"",
+         &Orphans::loads},
+    };
+    Orphans removed;
+    for (const auto &kind : kinds) {
+        const QString table = QString::fromUtf16(kind.table);
+        if (schema::columnsOf(db, table).isEmpty())
+            continue;
+        const QString where = QStringLiteral("FROM %1 WHERE NOT EXISTS (%2)")
+                                  .arg(schema::quoted(table), QString::fromUtf16(kind.owner));
+        sqlite::Statement count(db, QStringLiteral("SELECT count(*) ") + where);
+        if (!count.step() || count.column(0).toLongLong() == 0)
+            continue;
+        sqlite::exec(db, QStringLiteral("DELETE ") + where);
+        removed.*kind.count = sqlite3_changes64(db);
+    }
+    return removed;
 }
 
 } // namespace
@@ -363,26 +424,60 @@ bool isIntact(const QString &file)
 {
     try {
         Connection db(file, SQLITE_OPEN_READWRITE); // rolls back a crash's journal
-        return integrityOk(db.get()) && sqlite::hasDatabaseHeader(file);
+        if (!integrityOk(db.get()) || !sqlite::hasDatabaseHeader(file))
+            return false;
+        // Tables as no version of the program wrote them are damage too.
+        const schema::Shape shape = schema::checkShape(db.get()).shape;
+        return shape == schema::Shape::Empty || shape == schema::Shape::Current || shape == schema::Shape::Older;
     } catch (const Error &) {
         return false;
     }
 }
+
+namespace {
+
+void takeOrphans(RepairResult &result, const Orphans &orphans)
+{
+    result.orphanSpansRemoved = orphans.spans;
+    result.orphanSupportsRemoved = orphans.supports;
+    result.orphanLoadsRemoved = orphans.loads;
+}
+
+} // namespace
 
 RepairResult repair(const QString &file)
 {
     RepairResult result;
     if (!QFileInfo::exists(file))
         throw Error(QStringLiteral("Il file \"%1\" non esiste.").arg(QDir::toNativeSeparators(file)));
-    if (isIntact(file)) {
+
+    // A write cut short whose journal cannot be trusted: the file is read as
+    // it is, half-written or not, once it and the journal have been kept.
+    const rollback::Journal journal = rollback::inspect(file);
+    const bool untrusted = journal.state == rollback::Journal::State::Untrusted;
+    if (untrusted) {
+        try {
+            if (const auto copies = rollback::keepCopies(file))
+                result.journalCopies = rollback::describe(*copies, false);
+        } catch (const Error &e) {
+            throw Error(QStringLiteral("Riparazione non eseguita: una modifica al file dati è stata interrotta e "
+                                       "il suo giornale è danneggiato, ma prima non si è potuta conservare una "
+                                       "copia del file e del giornale (%1). Il file dati non è stato modificato.")
+                            .arg(e.message()));
+        }
+        result.journalFault = journal.fault;
+    }
+
+    if (!untrusted && isIntact(file)) {
         Connection db(file, SQLITE_OPEN_READWRITE);
         try {
             sqlite::exec(db.get(), QStringLiteral("BEGIN"));
-            result.orphanLoadsRemoved = removeOrphanLoads(db.get());
+            takeOrphans(result, removeOrphans(db.get()));
             sqlite::exec(db.get(), QStringLiteral("COMMIT"));
         } catch (const Error &e) {
             sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
-            throw Error(QStringLiteral("I carichi senza campata non sono stati eliminati: %1").arg(e.message()));
+            throw Error(QStringLiteral("I record senza trave o senza campata non sono stati eliminati: %1")
+                            .arg(e.message()));
         }
         return result;
     }
@@ -395,19 +490,20 @@ RepairResult repair(const QString &file)
         schema::create(to.get());
         sqlite::exec(to.get(), QStringLiteral("BEGIN"));
         try {
-            Connection from(file, SQLITE_OPEN_READWRITE);
+            Connection from(file, untrusted ? Connection::Immutable : SQLITE_OPEN_READWRITE);
             for (const TableDef &t : schema::tables()) {
-                const qint64 kept = salvageTable(from.get(), to.get(), t);
-                result.keptPerTable.emplace_back(t.name, kept);
-                result.recordsKept += kept;
+                const Salvage kept = salvageTable(from.get(), to.get(), t);
+                result.keptPerTable.emplace_back(t.name, kept.records);
+                result.recordsKept += kept.records;
+                result.keylessDropped += kept.keyless;
             }
         } catch (const Error &) {
             // Nothing readable at all: the fresh file stays empty.
         }
         try {
-            result.orphanLoadsRemoved = removeOrphanLoads(to.get());
+            takeOrphans(result, removeOrphans(to.get()));
         } catch (const Error &) {
-            // A statement that fails undoes itself: the loads stay, as read.
+            // A statement that fails undoes itself: the records stay, as read.
         }
         sqlite::exec(to.get(), QStringLiteral("COMMIT"));
     }
@@ -423,30 +519,57 @@ RepairResult repair(const QString &file)
         QFile::remove(fresh);
         throw Error(QStringLiteral("Impossibile conservare una copia del file danneggiato."));
     }
+    // The journal (kept above) must not be rolled into the repaired file.
+    if (untrusted && !QFile::remove(rollback::journalOf(file))) {
+        QFile::remove(fresh);
+        QFile::remove(result.damagedCopy);
+        throw Error(QStringLiteral("Riparazione non riuscita: impossibile togliere il giornale \"%1\". Il file "
+                                   "dati non è stato modificato.")
+                        .arg(QDir::toNativeSeparators(rollback::journalOf(file))));
+    }
     renameOver(fresh, file);
     return result;
 }
 
 QString describe(const RepairResult &result)
 {
-    const QString orphans =
-        result.orphanLoadsRemoved == 0 ? QString()
-        : result.orphanLoadsRemoved == 1
-            ? QStringLiteral("Eliminato 1 carico che non stava su nessuna campata della sua trave.")
-            : QStringLiteral("Eliminati %1 carichi che non stavano su nessuna campata della loro trave.")
-                  .arg(result.orphanLoadsRemoved);
+    QStringList notes;
+    if (!result.journalFault.isEmpty())
+        notes << QStringLiteral("Una modifica al file era stata interrotta, e il suo giornale %1: non si è potuta "
+                                "annullare, e il file è stato recuperato com'era, forse con una parte della "
+                                "modifica. %2")
+                     .arg(result.journalFault, result.journalCopies)
+                     .trimmed();
+    if (result.keylessDropped > 0)
+        notes << QStringLiteral("Record senza chiave, scartati: %1.").arg(result.keylessDropped);
+    QStringList ownerless;
+    if (result.orphanSpansRemoved > 0)
+        ownerless << (result.orphanSpansRemoved == 1 ? QStringLiteral("1 campata")
+                                                     : QStringLiteral("%1 campate").arg(result.orphanSpansRemoved));
+    if (result.orphanSupportsRemoved > 0)
+        ownerless << (result.orphanSupportsRemoved == 1
+                          ? QStringLiteral("1 appoggio")
+                          : QStringLiteral("%1 appoggi").arg(result.orphanSupportsRemoved));
+    if (!ownerless.isEmpty())
+        notes << QStringLiteral("Record di travi che non esistono più, eliminati: %1.")
+                     .arg(ownerless.join(QStringLiteral(", ")));
+    if (result.orphanLoadsRemoved == 1)
+        notes << QStringLiteral("Eliminato 1 carico che non stava su nessuna campata della sua trave.");
+    else if (result.orphanLoadsRemoved > 1)
+        notes << QStringLiteral("Eliminati %1 carichi che non stavano su nessuna campata della loro trave.")
+                     .arg(result.orphanLoadsRemoved);
     if (!result.damaged) {
-        if (orphans.isEmpty())
+        if (notes.isEmpty())
             return QStringLiteral("Riparazione completata: il database è integro, non c'era nulla da riparare.");
-        return QStringLiteral("Riparazione completata: il database è integro.\n") + orphans;
+        return QStringLiteral("Riparazione completata: il database è integro.\n") + notes.join(u'\n');
     }
     QStringList counts;
     for (const auto &[table, kept] : result.keptPerTable)
         counts << QStringLiteral("%1 %2").arg(table).arg(kept);
-    return QStringLiteral("Riparazione completata.\nRecord recuperati: %1.\n%3"
-                          "Il file danneggiato è stato conservato come \"%2\".")
-        .arg(counts.join(QStringLiteral(", ")), QDir::toNativeSeparators(result.damagedCopy),
-             orphans.isEmpty() ? QString() : orphans + u'\n');
+    notes << QStringLiteral("Il file danneggiato è stato conservato come \"%1\".")
+                 .arg(QDir::toNativeSeparators(result.damagedCopy));
+    return QStringLiteral("Riparazione completata.\nRecord recuperati: %1.\n").arg(counts.join(QStringLiteral(", "))) +
+           notes.join(u'\n');
 }
 
 } // namespace velbo::maintenance

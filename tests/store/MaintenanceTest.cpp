@@ -2,6 +2,7 @@
 #include "store/Database.h"
 #include "store/Maintenance.h"
 #include "store/Schema.h"
+#include "support/DamagedFiles.h"
 #include "support/OlderDataFile.h"
 #include "store/RecordSet.h"
 #include "store/SqliteUtil.h"
@@ -29,6 +30,13 @@ protected:
         copy = dir.filePath(QStringLiteral("Dati.bak"));
         auto db = Database::open(data);
         Transaction t(*db);
+        // Beam 1, which the spans and supports belong to.
+        RecordSet beams;
+        beams.setDatabase(db.get());
+        beams.open(QStringLiteral("Velbo"));
+        beams.addNew();
+        beams.setValue(u"ID_Cantiere", 1);
+        beams.update();
         RecordSet spans;
         spans.setDatabase(db.get());
         spans.open(QStringLiteral("Campate"));
@@ -325,7 +333,7 @@ TEST_F(MaintenanceTest, RepairKeepsExactlyTheRowsThatALookupByKeyReads)
     const auto result = maintenance::repair(data);
     ASSERT_TRUE(result.damaged);
     qint64 kept = 0;
-    for (const char *t : {"Campate", "Appoggio", "Cantiere"}) {
+    for (const char *t : {"Campate", "Appoggio", "Cantiere", "Velbo"}) {
         const QString table = QString::fromLatin1(t);
         const auto expected = rowsOf(damaged, table, spanCount + 10);
         const auto repaired = rowsOf(data, table);
@@ -443,6 +451,141 @@ TEST(RepairOfLoads, LoadsOnNoSpanOfTheirBeamAreDeletedAndCounted)
         << qPrintable(maintenance::describe(salvaged));
     EXPECT_EQ(table(QStringLiteral("SELECT ID FROM Carichi ORDER BY ID")),
               (QStringList{QStringLiteral("1"), QStringLiteral("5"), QStringLiteral("6")}));
+}
+
+// Spans and supports of a beam that is gone, and records with no key (an
+// empty record under key 0 is what a damaged page reads as): the repair keeps
+// none of them, says how many went, and keeps every other record, from an
+// intact file and from a damaged one alike.
+TEST(RepairOfOwnerless, RecordsOfNoBeamAndRecordsWithoutKeyAreNotKept)
+{
+    QTemporaryDir dir;
+    const QString data = dir.filePath(QStringLiteral("Dati.db"));
+    const QString seed = QStringLiteral(
+        "INSERT INTO Cantiere (ID, Descrizione) VALUES (1, 'Cantiere');"
+        "INSERT INTO Velbo (ID, ID_Cantiere, Descrizione) VALUES (5, 1, 'Trave');"
+        "INSERT INTO Campate (ID, ID_Cantiere, ID_Velbo, CampataN, Luce) VALUES"
+        " (11, 1, 5, 1, 5), (12, 1, 5, 2, 6),"  // beam 5's
+        " (21, 1, 9, 1, 4), (22, 1, NULL, 1, 4)," // of a beam that is gone, of none
+        " (0, NULL, NULL, NULL, NULL);"           // no key
+        "INSERT INTO Appoggio (ID_Cantiere, ID_Velbo, NumAppoggio) VALUES (1, 5, 1), (1, 5, 2), (1, 5, 3), (1, 9, 1);"
+        "INSERT INTO Carichi (ID, ID_Cantiere, ID_Velbo, CampataN, Tipo, Categoria, Valore, A, ID_Campata) VALUES"
+        " (1, 1, 5, 1, 'P', 'G1', 10, 2, 11), (2, 1, 9, 1, 'P', 'Q', 20, 1, 21);");
+    auto rows = [&](const char *sql) {
+        auto db = Database::open(data);
+        sqlite::Statement s(db->handle(), QString::fromLatin1(sql));
+        QStringList found;
+        while (s.step())
+            found << s.column(0).toString();
+        return found;
+    };
+    for (const bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged ? "damaged" : "intact");
+        QFile::remove(data);
+        {
+            auto db = Database::open(data);
+            sqlite::exec(db->handle(), seed);
+            // Filler of beam 5 whose last page is then overwritten.
+            if (damaged)
+                sqlite::exec(db->handle(), QStringLiteral(
+                    "WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < 3000)"
+                    " INSERT INTO Appoggio (ID_Cantiere, ID_Velbo, NumAppoggio) SELECT 1, 5, k + 10 FROM n;"));
+        }
+        if (damaged) {
+            const int pages = int(QFileInfo(data).size() / 4096);
+            overwritePages(data, pages - 1, pages - 1);
+            ASSERT_FALSE(maintenance::isIntact(data));
+        }
+        const auto result = maintenance::repair(data);
+        EXPECT_EQ(result.damaged, damaged);
+        EXPECT_EQ(result.orphanSpansRemoved, damaged ? 2 : 3); // the one with no key, intact, had no beam either
+        EXPECT_EQ(result.orphanSupportsRemoved, 1);
+        EXPECT_EQ(result.orphanLoadsRemoved, 1);
+        EXPECT_EQ(result.keylessDropped, damaged ? 1 : 0);
+        const QString text = maintenance::describe(result);
+        EXPECT_TRUE(text.contains(QStringLiteral("Record di travi che non esistono più, eliminati: %1 campate, 1 appoggio.\n"
+                                                 "Eliminato 1 carico che non stava su nessuna campata della sua trave.")
+                                      .arg(damaged ? 2 : 3)))
+            << qPrintable(text);
+        EXPECT_EQ(text.contains(QStringLiteral("Record senza chiave, scartati: 1.")), damaged) << qPrintable(text);
+        EXPECT_EQ(rows("SELECT ID FROM Campate ORDER BY ID"), (QStringList{QStringLiteral("11"), QStringLiteral("12")}));
+        EXPECT_EQ(rows("SELECT NumAppoggio FROM Appoggio WHERE NumAppoggio < 10 ORDER BY 1"),
+                  (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+        EXPECT_EQ(rows("SELECT count(*) FROM Appoggio WHERE ID_Velbo IS NOT 5"), QStringList{QStringLiteral("0")});
+        EXPECT_EQ(rows("SELECT ID FROM Carichi"), QStringList{QStringLiteral("1")});
+        EXPECT_EQ(rows("SELECT ID FROM Velbo"), QStringList{QStringLiteral("5")});
+    }
+}
+
+// A field whose name a damaged byte changed: the file is refused as
+// damaged, and the repair copies the table field by field in its order, so
+// that the field's values are kept under their right name.
+TEST(RepairOfRenamedField, TheFieldKeepsItsValues)
+{
+    QTemporaryDir dir;
+    const QString data = dir.filePath(QStringLiteral("Dati.db"));
+    {
+        auto db = Database::open(data);
+        sqlite::exec(db->handle(), QStringLiteral(
+            "INSERT INTO Velbo (ID, ID_Cantiere, Descrizione, SbalzoSx, \"SbalzoSx-Carico\") VALUES (3, 1, 'T', 1.5, 6.25);"
+            "ALTER TABLE Velbo RENAME COLUMN \"SbalzoSx-Carico\" TO \"SbalzoSy-Carico\";"));
+    }
+    ASSERT_THROW(Database::open(data), Error);
+    ASSERT_FALSE(maintenance::isIntact(data));
+    const auto result = maintenance::repair(data);
+    EXPECT_TRUE(result.damaged);
+    auto db = Database::open(data);
+    RecordSet beams;
+    beams.setDatabase(db.get());
+    beams.open(QStringLiteral("Velbo"));
+    ASSERT_EQ(beams.recordCount(), 1);
+    EXPECT_EQ(beams.field(u"SbalzoSx-Carico"), u"6.25");
+    EXPECT_EQ(beams.field(u"SbalzoSx"), u"1.5");
+}
+
+// A write cut short whose journal is damaged: the repair keeps both, then
+// reads the file as it is into a fresh one and says so; the journal is never
+// rolled into the repaired file.
+TEST(RepairOfUntrustedJournal, KeepsBothFilesAndRecoversTheFileAsItIs)
+{
+    QTemporaryDir dir;
+    const QString sound = dir.filePath(QStringLiteral("sano.db"));
+    const QString data = dir.filePath(QStringLiteral("Dati.db"));
+    const QString journal = data + QStringLiteral("-journal");
+    {
+        auto db = Database::open(sound);
+        sqlite::exec(db->handle(), QStringLiteral(
+            "INSERT INTO Velbo (ID, ID_Cantiere) VALUES (1, 1);"
+            "WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < 400)"
+            " INSERT INTO Campate (ID_Velbo, CampataN, Luce) SELECT 1, k, 5 FROM n;"));
+    }
+    ASSERT_TRUE(test::interruptWrite(sound, data, QStringLiteral("UPDATE Campate SET Luce = 7;")));
+    QByteArray journalBytes = readAll(journal);
+    journalBytes[2] = char(journalBytes[2] ^ 4);
+    {
+        QFile f(journal);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(journalBytes);
+    }
+    const QByteArray fileBytes = readAll(data);
+
+    const auto result = maintenance::repair(data);
+    EXPECT_TRUE(result.damaged);
+    EXPECT_EQ(result.journalFault, u"ha l'intestazione danneggiata");
+    EXPECT_EQ(readAll(data + QStringLiteral(".interrotto")), fileBytes);
+    EXPECT_EQ(readAll(journal + QStringLiteral(".interrotto")), journalBytes);
+    EXPECT_FALSE(QFile::exists(journal));
+    EXPECT_TRUE(maintenance::describe(result).contains(
+        QStringLiteral("Una modifica al file era stata interrotta, e il suo giornale ha l'intestazione danneggiata: non "
+                       "si è potuta annullare, e il file è stato recuperato com'era, forse con una parte della modifica. "
+                       "Il file dati e il giornale della modifica interrotta sono conservati anche come \"%1.interrotto\" "
+                       "e \"%2.interrotto\".").arg(data, journal)))
+        << qPrintable(maintenance::describe(result));
+    // The file as the cut write left it: every span there, none lost.
+    auto db = Database::open(data);
+    sqlite::Statement s(db->handle(), QStringLiteral("SELECT count(*) FROM Campate"));
+    ASSERT_TRUE(s.step());
+    EXPECT_EQ(s.column(0).toInt(), 400);
 }
 
 } // namespace
