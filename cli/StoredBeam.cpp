@@ -10,6 +10,7 @@
 #include "store/SqliteUtil.h"
 
 #include <QDir>
+#include <memory>
 
 namespace velbo {
 
@@ -23,7 +24,7 @@ namespace {
 void requireVelboTables(Database &db, const QString &dataFile)
 {
     sqlite::Statement columns(db.handle(), u"SELECT name FROM pragma_table_info(?1)"_s);
-    for (const QString table : {u"Velbo"_s, u"Campate"_s, u"Appoggio"_s}) {
+    for (const QString table : {u"Cantiere"_s, u"Velbo"_s, u"Campate"_s, u"Appoggio"_s}) {
         columns.reset();
         columns.bind(1, QVariant(table));
         QStringList present;
@@ -63,42 +64,78 @@ QString pairing(qint64 beamId, const QString &title, int spans, const QList<doub
     return {};
 }
 
-} // namespace
-
-BeamModel readStoredBeam(const QString &dataFile, qint64 beamId, const QLocale &locale, QStringList *warnings)
+// The data file opened for reading a beam or a site: the checks both make
+// and the one way both tell a read that fails.
+class StoredFile
 {
-    const std::unique_ptr<Database> db = Database::open(dataFile, Database::Mode::Snapshot);
-    requireVelboTables(*db, dataFile);
-    const QString native = QDir::toNativeSeparators(dataFile);
+public:
+    StoredFile(const QString &dataFile, QStringList *notes)
+        : m_native(QDir::toNativeSeparators(dataFile)), m_db(Database::open(dataFile, Database::Mode::Snapshot))
+    {
+        requireVelboTables(*m_db, dataFile);
+        if (notes && m_db->undoneInCopy())
+            notes->append(u"il file dati \"%1\" ha accanto il giornale di una modifica interrotta: è stato letto "
+                          "com'era prima di quella modifica, annullata in una copia; il file e il giornale restano "
+                          "come sono"_s.arg(m_native));
+    }
+
+    Database &db() const { return *m_db; }
+    const QString &native() const { return m_native; }
+
     // Past the checks of the open, a read that fails finds the file damaged
     // (or in use): said with the file's name, as the open says it.
-    auto reading = [&](auto &&step) {
+    template <typename Step>
+    void read(Step &&step) const
+    {
         try {
             step();
         } catch (const Error &) {
-            throw Error(u"Impossibile leggere il file dati \"%1\": %2."_s.arg(native, db->failureReason()));
+            throw Error(u"Impossibile leggere il file dati \"%1\": %2."_s.arg(m_native, m_db->failureReason()));
         }
-    };
+    }
+
+    // The number of records of `source`, found by reading its table.
+    int count(const RecordSource &source) const
+    {
+        RecordSet set;
+        set.setDatabase(m_db.get());
+        read([&] { set.open(source); });
+        return set.recordCount();
+    }
+
+private:
+    QString m_native;
+    std::unique_ptr<Database> m_db;
+};
+
+} // namespace
+
+BeamModel readStoredBeam(const QString &dataFile, qint64 beamId, const QLocale &locale, QStringList *warnings,
+                         QStringList *notes)
+{
+    const StoredFile file(dataFile, notes);
+    Database &db = file.db();
     auto openOn = [&](RecordSet &set, const RecordSource &source) {
-        set.setDatabase(db.get());
-        reading([&] { set.open(source.scanned()); });
+        set.setDatabase(&db);
+        file.read([&] { set.open(source.scanned()); });
     };
 
     RecordSet beam, spans, supports;
     openOn(beam, RecordSource::where(u"Velbo", u"ID", beamId));
     if (beamId <= 0 || beam.recordCount() == 0)
-        throw Error(u"la trave %1 non esiste nel file dati \"%2\""_s.arg(beamId).arg(native));
+        throw Error(u"la trave %1 non esiste nel file dati \"%2\""_s.arg(beamId).arg(file.native()));
     openOn(spans, RecordSource::where(u"Campate", u"ID_Velbo", beamId, u"CampataN"));
     openOn(supports, RecordSource::where(u"Appoggio", u"ID_Velbo", beamId, u"NumAppoggio"));
 
     InputSheet sheet;
     QList<double> supportNumbers;
     // An empty set has no record to read: no spans give the empty results,
-    // missing supports a moment of 0.
+    // missing supports a moment of 0.  The snapshot finds the loads, too, by
+    // reading their table whole.
     RecordSet loads;
     bool withLoads = false;
-    reading([&] { withLoads = openBeamLoads(loads, *db, beamId); });
-    reading([&] { copyStoredBeam(sheet, beam, spans, supports, withLoads ? &loads : nullptr, warnings); });
+    file.read([&] { withLoads = openBeamLoads(loads, db, beamId); });
+    file.read([&] { copyStoredBeam(sheet, beam, spans, supports, withLoads ? &loads : nullptr, warnings); });
     for (int r = 1; r < sheet.grid2().rows(); ++r)
         supportNumbers << leadingNumber(sheet.grid2().text(r, InputSheet::SupportNumber));
 
@@ -106,6 +143,16 @@ BeamModel readStoredBeam(const QString &dataFile, qint64 beamId, const QLocale &
     if (warnings && !unpaired.isEmpty())
         warnings->append(unpaired);
     return sheet.readBack(locale);
+}
+
+SiteContent readStoredSite(const QString &dataFile, qint64 siteId, const QLocale &locale, QStringList *notes)
+{
+    const StoredFile file(dataFile, notes);
+    if (siteId <= 0 || file.count(RecordSource::where(u"Cantiere", u"ID", siteId).scanned()) == 0)
+        throw Error(u"Il cantiere %1 non esiste nel file dati \"%2\"."_s.arg(siteId).arg(file.native()));
+    SiteContent site;
+    file.read([&] { site = readSite(file.db(), siteId, locale); });
+    return site;
 }
 
 } // namespace velbo

@@ -1,17 +1,24 @@
-// A beam read from the data file for velbo-calc.
+// A beam, or a whole site, read from the data file for velbo-calc.
 //
 // The beam's record in Velbo by its key, its spans in Campate in the order of
-// CampataN and its supports in Appoggio in the order of NumAppoggio are
-// copied into an input sheet as the texts of their fields, and the sheet is
-// read back as every calculation reads it.  Nothing is ever written to the
-// file or beside it, not even the renumbering of the spans: a file that needs
-// a change before it can be read (a write cut short, an older file) is read
-// through a private copy.  The spans and supports are found by reading their
-// tables whole, never through an index, so that a damaged index cannot
-// shorten the beam.
+// CampataN, its supports in Appoggio in the order of NumAppoggio and its loads
+// on spans are copied into an input sheet as the texts of their fields, and
+// the sheet is read back as every calculation reads it; a site's beams come
+// in the order of the main window's beam list.  Nothing is ever written to
+// the file or beside it, not even the renumbering of the spans: a file that
+// needs a change before it can be read (a write cut short, an older file) is
+// read through a private copy.  Every record is found by reading its table
+// whole, never through an index, so that a damaged index can neither shorten
+// a beam nor drop a load.
+//
+// A beam and a site are read the same way, through one opening of the file:
+// the same checks (a database, sound, with the tables of a data file of
+// Velbo) and the same handling of a read that fails afterwards (the file
+// named, the reason first, in Italian).
 #pragma once
 
 #include "calc/BeamModel.h"
+#include "sites/SiteBeams.h"
 
 #include <QLocale>
 #include <QString>
@@ -25,8 +32,16 @@ namespace velbo {
 // supports do not pair (n spans, n + 1 supports numbered 1 to n + 1) is
 // calculated all the same, as the program calculates it, and `warnings`
 // gets a sentence naming the beam; so does a stored load that lies on no
-// span of the beam (it is left out of the calculation).
+// span of the beam (it is left out of the calculation).  `notes` gets what
+// the reading has to say about the file itself: a write cut short, read as
+// the file was before it.
 BeamModel readStoredBeam(const QString &dataFile, qint64 beamId, const QLocale &locale = QLocale(),
-                         QStringList *warnings = nullptr);
+                         QStringList *warnings = nullptr, QStringList *notes = nullptr);
+
+// The site with key `siteId` and its beams, read as readStoredBeam reads
+// one beam.  Throws Error naming the file as readStoredBeam does, and when
+// the file holds no site with that key.
+SiteContent readStoredSite(const QString &dataFile, qint64 siteId, const QLocale &locale = QLocale(),
+                           QStringList *notes = nullptr);
 
 } // namespace velbo

@@ -383,15 +383,10 @@ int runSite(const Options &options)
 {
     const qint64 key = siteKey(options.site);
     const QString dataFile = options.dataFile.isEmpty() ? paths::dataFile() : options.dataFile;
-    SiteContent site;
-    {
-        const std::unique_ptr<Database> db = Database::open(dataFile, Database::Mode::Snapshot);
-        try {
-            site = readSite(*db, key);
-        } catch (const Error &e) {
-            throw Error(e.message() + u" (file dati \"%1\")"_s.arg(QDir::toNativeSeparators(dataFile)));
-        }
-    }
+    QStringList notes;
+    const SiteContent site = readStoredSite(dataFile, key, QLocale(), &notes);
+    for (const QString &note : notes)
+        complain(u"attenzione: "_s + note);
     if (site.beams.isEmpty())
         complain(u"il cantiere \"%1\" non ha travi"_s.arg(site.name));
     if (options.report.any()) {
@@ -452,7 +447,10 @@ int run(const Options &options)
     QString site; // the stored beam's site, named in the report's header
     if (options.storedBeam) {
         const QString dataFile = options.dataFile.isEmpty() ? paths::dataFile() : options.dataFile;
-        beam = readStoredBeam(dataFile, beamKey(options.beam), QLocale(), &storedWarnings);
+        QStringList notes;
+        beam = readStoredBeam(dataFile, beamKey(options.beam), QLocale(), &storedWarnings, &notes);
+        for (const QString &note : notes)
+            complain(u"attenzione: "_s + note);
         if (options.report.any())
             site = siteOfStoredBeam(dataFile, beamKey(options.beam));
     } else {

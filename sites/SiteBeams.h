@@ -1,5 +1,10 @@
 // The beams of one site as calculations see them, read from the data file in
 // the order of the main window's beam list: for the site's report.
+//
+// Every record is found by reading its table whole, never through an index
+// (a damaged index would hide records from the report, or list some that
+// are not there); each table is read once for the whole site, and its
+// records shared out among the beams.
 #pragma once
 
 #include "report/SiteReport.h"
