@@ -1,10 +1,12 @@
 #include "calc/BeamJson.h"
 
 #include "app/Error.h"
+#include "calc/JsonGrammar.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -341,7 +343,8 @@ void loadsFrom(const QJsonObject &span, SpanLoad::Kind kind, const QString &owne
         if (!category.isString() || !categoryFromCode(category.toString(), l.category)
             || category.toString() != categoryCode(l.category))
             throw Error(load + u"il campo \"category\" deve valere \"G1\", \"G2\" o \"Q\""_s);
-        const auto metres = [](double x) { return QString::number(x, 'g', 15); };
+        // Exactly as typed: 5.000000000000001 is past a span of 5 m.
+        const auto metres = [](double x) { return QString::number(x, 'g', QLocale::FloatingPointShortest); };
         if (l.a < 0 || l.a > entry.length)
             throw Error(load + u"la posizione a = %1 m è fuori dalla campata (luce %2 m)"_s.arg(metres(l.a), metres(entry.length)));
         if (!point && (l.b < l.a || l.b > entry.length))
@@ -355,6 +358,12 @@ void loadsFrom(const QJsonObject &span, SpanLoad::Kind kind, const QString &owne
 
 BeamModel beamFromJson(const QByteArray &json)
 {
+    if (const std::optional<JsonGrammarError> bad = jsonGrammarError(json)) {
+        const auto [line, column] = lineAndColumn(json, bad->offset);
+        throw Error(u"JSON non valido alla riga %1, colonna %2: %3"_s.arg(line).arg(column).arg(bad->reason));
+    }
+    // Only what the grammar allows gets here; the parser may still refuse a
+    // number past the range of doubles, or nesting too deep for it.
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError) {

@@ -33,11 +33,13 @@
 namespace velbo {
 
 // The beam of a JSON document.  Throws velbo::Error with an Italian text for
-// malformed JSON (naming line and column), for a field of the wrong type, an
+// a text that is not JSON as RFC 8259 has it, strictly (calc/JsonGrammar.h:
+// ".5" is no number; naming line and column), for a field of the wrong type, an
 // unknown or repeated field, a unit system other than 1 or 2 and a factor
 // pair that is not two numbers (naming the field, and the span or the node
 // it belongs to), a load placed off its span or of no known category (naming
-// the span and the load), and a fixed end that also has a cantilever.
+// the span, the load and its place as typed, to the last digit), and a fixed
+// end that also has a cantilever.
 BeamModel beamFromJson(const QByteArray &json);
 
 } // namespace velbo

@@ -43,7 +43,16 @@ void DesignListing::fill(const BeamModel &beam, const DesignResults &design, con
 {
     const UnitLabels u = unitLabels(beam.unitSystem);
     auto number = [&](double value, int decimals = 2) { return formatFixed(value, decimals, locale); };
-    auto factor = [&](double value) { return formatNumber(value, locale); };
+    // As typed, to the last digit; a number whose digits would run past the
+    // line, and be cut there, in exponent form (1e+308, never 1000...).
+    auto factor = [&](double value) {
+        const QString fixed = formatNumber(value, locale);
+        if (fixed.size() <= 17)
+            return fixed;
+        QLocale plain = locale;
+        plain.setNumberOptions(plain.numberOptions() | QLocale::OmitGroupSeparator);
+        return plain.toString(value, 'g', QLocale::FloatingPointShortest);
+    };
     const PartialFactors &f = beam.factors;
     m_computed = design.parts.any();
     m_warnings = design.warnings;
@@ -52,7 +61,7 @@ void DesignListing::fill(const BeamModel &beam, const DesignResults &design, con
                 u"Trave: "_s + beam.title,
                 u"Data: "_s + locale.toString(date, u"dd/MM/yyyy"_s),
                 u"Sistema di misura: "_s + u.system + u" (momenti "_s + u.moment + u", forze "_s + u.force + u')',
-                u"Modulo elastico: "_s + formatNumber(beam.modulus, locale) + u' ' + u.modulus,
+                u"Modulo elastico: "_s + factor(beam.modulus) + u' ' + u.modulus,
                 u"Coefficienti parziali SLU (sfavorevole / favorevole): G1 "_s + factor(f.gammaG1) + u" / "_s +
                     factor(f.gammaG1Fav) + u"; G2 "_s + factor(f.gammaG2) + u" / "_s + factor(f.gammaG2Fav) +
                     u"; Q "_s + factor(f.gammaQ) + u" / "_s + factor(f.gammaQFav)};

@@ -3,6 +3,7 @@
 #include "calc/ModulusRange.h"
 #include "calc/SpanForces.h"
 
+#include <QLocale>
 #include <QString>
 #include <algorithm>
 #include <cmath>
@@ -109,6 +110,17 @@ void memberWarnings(const QString &name, const SpanEntry &s, bool zeroArea, bool
         warnings << name + u"valori fuori scala"_s;
 }
 
+// Where a load stands, and the span's length, each to the last digit: a
+// place just past the span must not read as its end.
+QString placeOf(const SpanLoad &load, double length)
+{
+    auto metres = [](double x) { return QString::number(x, 'g', QLocale::FloatingPointShortest) + u" m"_s; };
+    QString text = u"a = "_s + metres(load.a);
+    if (load.kind == SpanLoad::Partial)
+        text += u", b = "_s + metres(load.b);
+    return text + u", luce "_s + metres(length);
+}
+
 QStringList warningsFor(const BeamModel &beam, const BeamResults &out, const Faults &faults)
 {
     QStringList warnings;
@@ -142,8 +154,8 @@ QStringList warningsFor(const BeamModel &beam, const BeamResults &out, const Fau
         const QString span = u"Campata %1: "_s.arg(i + 1);
         memberWarnings(span, s, faults.zeroArea[size_t(i)], faults.span[size_t(i)], warnings);
         for (qsizetype k = 0; k < s.loads.size(); ++k)
-            if (!s.loads[k].fitsSpan(s.length))
-                warnings << span + u"carico %1 fuori dalla campata"_s.arg(k + 1);
+            if (const SpanLoad &l = s.loads[k]; !l.fitsSpan(s.length))
+                warnings << span + u"carico %1 fuori dalla campata (%2)"_s.arg(k + 1).arg(placeOf(l, s.length));
     }
     if (out.cantilevers[RightEnd])
         memberWarnings(u"Sbalzo destro: "_s, beam.cantilevers[RightEnd].asSpan(), faults.cantileverZeroArea[RightEnd],

@@ -405,10 +405,11 @@ int runSite(const Options &options)
         for (qsizetype i = 0; i < site.beams.size(); ++i) {
             const BeamModel &beam = site.beams[i].model;
             const BeamResults results = solve(beam);
-            const QByteArray one = resultsToJson(results, design(beam, results));
+            const DesignResults values = design(beam, results);
+            const QByteArray one = resultsToJson(results, values);
             out += (i ? ", {" : "{") + QByteArray("\"id\": ") + QByteArray::number(site.beams[i].id) +
                    ", \"title\": " + jsonText(beam.title) + (one.size() > 2 ? ", " : "") + one.mid(1);
-            for (const QString &w : results.allWarnings())
+            for (const QString &w : allWarnings(results, values))
                 warnings << beam.title + u": "_s + w;
         }
         out += "]}\n";
@@ -496,7 +497,7 @@ int run(const Options &options)
         });
         writeTo(stdout, piece);
     }
-    for (const QString &warning : results.allWarnings())
+    for (const QString &warning : allWarnings(results, values))
         complain(u"attenzione: "_s + warning);
     return 0;
 }

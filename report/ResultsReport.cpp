@@ -196,11 +196,13 @@ void writeResultsReport(PrintDocument &doc, const QString &beamTitle, const Resu
         doc.setFontSize(10);
         doc.setFontBold(true);
     }
-    if (!listing.warnings().isEmpty()) {
+    // The calculation's warnings, then those of its design values.
+    const QStringList warnings = design ? listing.warnings() + design->warnings() : listing.warnings();
+    if (!warnings.isEmpty()) {
         const QColor colour = doc.textColor();
         doc.setTextColor(WarningColour);
         doc.writeParagraph(QString());
-        for (const QString &warning : listing.warnings())
+        for (const QString &warning : warnings)
             doc.writeParagraph(warning);
         doc.setTextColor(colour);
     }

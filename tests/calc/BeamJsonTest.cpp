@@ -118,6 +118,19 @@ TEST(BeamFromJson, ANameInAnotherSpanOrInsideATextIsNoRepeat)
     EXPECT_EQ(beam.spans[1].length, 6);
 }
 
+// What the grammar allows reads as it always did: every form of a number,
+// escapes (a surrogate pair among them), a byte-order mark, the four blanks.
+TEST(BeamFromJson, ReadsEveryFormTheGrammarAllows)
+{
+    const BeamModel beam = beamFromJson("\xEF\xBB\xBF{\"title\": \"\\u00e8 \\ud83d\\ude00 \\\"\\/\\t\",\r\n\t"
+                                        "\"unitSystem\": 2, \"modulus\": 2.5E+4, \"spans\": [{\"length\": 0.5e1}, {}, {}],"
+                                        " \"supportMoments\": [-0, 0, -1.25e-1, 1E2]}");
+    EXPECT_EQ(beam.title, u"è \U0001F600 \"/\t"_s);
+    EXPECT_EQ(beam.modulus, 25000);
+    EXPECT_EQ(beam.spans[0].length, 5);
+    EXPECT_EQ(beam.supportMoments, (QList<double>{0, 0, -0.125, 100}));
+}
+
 struct BadCase { const char *name; const char *json; const char16_t *message; };
 
 class BadJson : public ::testing::TestWithParam<BadCase> {};
@@ -129,9 +142,44 @@ TEST_P(BadJson, NamesWhereTheInputIsWrong)
 
 INSTANTIATE_TEST_SUITE_P(Inputs, BadJson, ::testing::Values(
     BadCase{"UnclosedArray", "{\n \"spans\": [\n  {\"length\": 5}\n", u"JSON non valido alla riga 4, colonna 1: elenco non chiuso"},
-    BadCase{"MissingColon", "{\"title\" \"x\"}", u"JSON non valido alla riga 1, colonna 11: manca \":\" dopo il nome"},
-    BadCase{"AccentsCountAsOneColumn", "{\"title\": \"è\" x}", u"JSON non valido alla riga 1, colonna 16: oggetto non chiuso"},
+    BadCase{"MissingColon", "{\"title\" \"x\"}", u"JSON non valido alla riga 1, colonna 10: manca \":\" dopo il nome"},
+    BadCase{"AccentsCountAsOneColumn", "{\"title\": \"è\" x}", u"JSON non valido alla riga 1, colonna 15: manca \",\" o \"}\""},
     BadCase{"NumberOutOfRange", "{\"modulus\": 1e999}", u"JSON non valido alla riga 1, colonna 18: numero non valido"},
+    // The grammar of RFC 8259 and nothing more: what other readers take
+    // for a number, a blank or a text is refused where it stands.
+    BadCase{"LeadingDot", "{\"unitSystem\": 2, \"spans\": [{\"load\": .5}]}", u"JSON non valido alla riga 1, colonna 38: numero non valido: manca la cifra prima del punto decimale (0.5, non .5)"},
+    BadCase{"TrailingDot", "{\"unitSystem\": 2, \"modulus\": 5.}", u"JSON non valido alla riga 1, colonna 32: numero non valido: manca una cifra dopo il punto decimale"},
+    BadCase{"DotBeforeExponent", "{\"modulus\": 2.e4}", u"JSON non valido alla riga 1, colonna 15: numero non valido: manca una cifra dopo il punto decimale"},
+    BadCase{"LeadingPlus", "{\"unitSystem\": +2}", u"JSON non valido alla riga 1, colonna 16: numero non valido: il segno \"+\" non è ammesso"},
+    BadCase{"LeadingZero", "{\"unitSystem\": 02}", u"JSON non valido alla riga 1, colonna 17: numero non valido: zeri iniziali non ammessi"},
+    BadCase{"NegativeLeadingZero", "{\"modulus\": -007}", u"JSON non valido alla riga 1, colonna 15: numero non valido: zeri iniziali non ammessi"},
+    BadCase{"ExponentWithoutDigits", "{\"modulus\": 1e+}", u"JSON non valido alla riga 1, colonna 16: numero non valido: manca l'esponente"},
+    BadCase{"Hexadecimal", "{\"modulus\": 0x10}", u"JSON non valido alla riga 1, colonna 14: numero non valido"},
+    BadCase{"NumberRunOn", "{\"modulus\": 1.5.2}", u"JSON non valido alla riga 1, colonna 16: numero non valido"},
+    BadCase{"NaN", "{\"modulus\": NaN}", u"JSON non valido alla riga 1, colonna 13: valore non ammesso"},
+    BadCase{"MinusInfinity", "{\"modulus\": -Infinity}", u"JSON non valido alla riga 1, colonna 14: numero non valido: manca una cifra dopo \"-\""},
+    BadCase{"MinusAlone", "{\"modulus\": -}", u"JSON non valido alla riga 1, colonna 14: numero non valido: manca una cifra dopo \"-\""},
+    BadCase{"CapitalTrue", "{\"unitSystem\": 2, \"title\": True}", u"JSON non valido alla riga 1, colonna 28: valore non ammesso"},
+    BadCase{"TrailingCommaInList", "{\"unitSystem\": 2, \"supportMoments\": [0, 1,]}", u"JSON non valido alla riga 1, colonna 42: virgola in più prima di \"]\""},
+    BadCase{"TrailingCommaInObject", "{\"unitSystem\": 2,\n}", u"JSON non valido alla riga 1, colonna 17: virgola in più prima di \"}\""},
+    BadCase{"TwoCommas", "{\"unitSystem\": 2, \"supportMoments\": [0,, 1]}", u"JSON non valido alla riga 1, colonna 40: valore non ammesso"},
+    BadCase{"LineComment", "{\"unitSystem\": 2} // trave", u"JSON non valido alla riga 1, colonna 19: i commenti non sono ammessi"},
+    BadCase{"BlockComment", "{/* trave */ \"unitSystem\": 2}", u"JSON non valido alla riga 1, colonna 2: i commenti non sono ammessi"},
+    BadCase{"NameWithoutQuotes", "{unitSystem: 2}", u"JSON non valido alla riga 1, colonna 2: manca il nome del campo, tra virgolette"},
+    BadCase{"SingleQuotes", "{'unitSystem': 2}", u"JSON non valido alla riga 1, colonna 2: i nomi vanno scritti tra virgolette doppie"},
+    BadCase{"SingleQuotedText", "{\"title\": 'x'}", u"JSON non valido alla riga 1, colonna 11: i testi vanno scritti tra virgolette doppie"},
+    BadCase{"TabInsideText", "{\"title\": \"Trave\t1\"}", u"JSON non valido alla riga 1, colonna 17: carattere di controllo non ammesso in un testo: va scritto come sequenza di escape"},
+    BadCase{"NewLineInsideText", "{\"title\": \"Trave\n1\"}", u"JSON non valido alla riga 1, colonna 17: carattere di controllo non ammesso in un testo: va scritto come sequenza di escape"},
+    BadCase{"UnknownEscape", "{\"title\": \"a\\x\"}", u"JSON non valido alla riga 1, colonna 13: sequenza di escape non valida"},
+    BadCase{"ShortUnicodeEscape", "{\"title\": \"\\u00e\"}", u"JSON non valido alla riga 1, colonna 12: sequenza di escape non valida: \\u vuole quattro cifre esadecimali"},
+    BadCase{"LoneHighSurrogate", "{\"title\": \"\\ud83d!\"}", u"JSON non valido alla riga 1, colonna 12: surrogato UTF-16 senza il suo secondo elemento"},
+    BadCase{"LoneLowSurrogate", "{\"title\": \"\\ude00\"}", u"JSON non valido alla riga 1, colonna 12: surrogato UTF-16 senza il suo primo elemento"},
+    BadCase{"OverlongUtf8", "{\"title\": \"\xC0\xAF\"}", u"JSON non valido alla riga 1, colonna 12: testo UTF-8 non valido"},
+    BadCase{"EncodedSurrogate", "{\"title\": \"\xED\xA0\x80\"}", u"JSON non valido alla riga 1, colonna 12: testo UTF-8 non valido"},
+    BadCase{"FormFeedAsBlank", "{\"unitSystem\": 2,\f\"modulus\": 1}", u"JSON non valido alla riga 1, colonna 18: carattere di controllo non ammesso"},
+    BadCase{"NoBreakSpaceAsBlank", "{\"unitSystem\":\xC2\xA0" "2}", u"JSON non valido alla riga 1, colonna 15: valore non ammesso"},
+    BadCase{"MissingComma", "{\"unitSystem\": 2\n \"modulus\": 1}", u"JSON non valido alla riga 2, colonna 2: manca \",\" o \"}\""},
+    BadCase{"TextAfterTheDocument", "{\"unitSystem\": 2} {}", u"JSON non valido alla riga 1, colonna 19: testo dopo la fine del documento"},
     BadCase{"NotAnObject", "[1, 2]", u"il documento JSON deve essere un oggetto"},
     BadCase{"TitleNotText", "{\"title\": 3}", u"il campo \"title\" deve essere un testo"},
     BadCase{"ModulusAsText", "{\"unitSystem\": 2, \"modulus\": \"25000\"}", u"il campo \"modulus\" deve essere un numero"},
@@ -173,6 +221,9 @@ INSTANTIATE_TEST_SUITE_P(Inputs, BadJson, ::testing::Values(
     BadCase{"RepeatedCantileverField", "{\"unitSystem\": 2, \"cantilevers\": {\"left\": {\"length\": 1, \"length\": 2}}}", u"il campo \"cantilevers.left.length\" è ripetuto"},
     BadCase{"PointLoadBeforeTheSpan", "{\"unitSystem\": 2, \"spans\": [{\"length\": 5}, {\"length\": 6, \"pointLoads\": [{\"a\": -0.5, \"value\": 3, \"category\": \"G1\"}]}]}", u"campata 2, carico concentrato 1: la posizione a = -0.5 m è fuori dalla campata (luce 6 m)"},
     BadCase{"PointLoadPastTheSpan", "{\"unitSystem\": 2, \"spans\": [{\"length\": 5, \"pointLoads\": [{\"a\": 1, \"value\": 3, \"category\": \"Q\"}, {\"a\": 5.25, \"value\": 3, \"category\": \"Q\"}]}]}", u"campata 1, carico concentrato 2: la posizione a = 5.25 m è fuori dalla campata (luce 5 m)"},
+    // Just past the span is past it, and said to the last digit.
+    BadCase{"PointLoadJustPastTheSpan", "{\"unitSystem\": 2, \"spans\": [{\"length\": 5, \"pointLoads\": [{\"a\": 5.000000000000001, \"value\": 3, \"category\": \"Q\"}]}]}", u"campata 1, carico concentrato 1: la posizione a = 5.000000000000001 m è fuori dalla campata (luce 5 m)"},
+    BadCase{"PartialLoadJustPastTheSpan", "{\"unitSystem\": 2, \"spans\": [{\"length\": 0.30000000000000004, \"partialLoads\": [{\"a\": 0.1, \"b\": 0.3000000000000001, \"value\": 3, \"category\": \"G1\"}]}]}", u"campata 1, carico distribuito 1: la fine b = 0.3000000000000001 m deve stare tra a = 0.1 m e la luce 0.30000000000000004 m"},
     BadCase{"PartialLoadBackwards", "{\"unitSystem\": 2, \"spans\": [{\"length\": 5, \"partialLoads\": [{\"a\": 3, \"b\": 2, \"value\": 3, \"category\": \"G2\"}]}]}", u"campata 1, carico distribuito 1: la fine b = 2 m deve stare tra a = 3 m e la luce 5 m"},
     BadCase{"LoadWithoutCategory", "{\"unitSystem\": 2, \"spans\": [{\"length\": 5, \"pointLoads\": [{\"a\": 3, \"value\": 3}]}]}", u"campata 1, carico concentrato 1: il campo \"category\" deve valere \"G1\", \"G2\" o \"Q\""},
     BadCase{"LoadOfLowerCaseCategory", "{\"unitSystem\": 2, \"spans\": [{\"length\": 5, \"pointLoads\": [{\"a\": 3, \"value\": 3, \"category\": \"q\"}]}]}", u"campata 1, carico concentrato 1: il campo \"category\" deve valere \"G1\", \"G2\" o \"Q\""},

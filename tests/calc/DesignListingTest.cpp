@@ -105,6 +105,8 @@ TEST(DesignListing, AnEnvelopeThatOverflowsShowsNoNumbersAndSaysWhy)
     const QString warning = u"Inviluppo SLU non calcolato: valori fuori scala (campate 1, 2; appoggi 1, 2, 3)"_s;
     EXPECT_TRUE(listing.computed());
     EXPECT_EQ(listing.warnings(), QStringList{warning});
+    EXPECT_EQ(listing.header()[5], u"Coefficienti parziali SLU (sfavorevole / favorevole): G1 1e+308 / 1e+308; "
+                                   u"G2 1e+308 / 1e+308; Q 1e+308 / 1e+308"_s);
     EXPECT_EQ(row(listing.reactions(), 2), (QStringList{u"2"_s, number(d.reactions[1]), u"-"_s, u"-"_s}));
     EXPECT_NE(d.reactions[1], 0.0);
     const QStringList span1 = row(listing.maxima(), 1);

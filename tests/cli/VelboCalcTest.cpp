@@ -148,6 +148,28 @@ TEST(VelboCalc, WarningsGoToStandardErrorAndTheCalculationStillSucceeds)
     EXPECT_EQ(root.value(u"warnings"_s).toArray().size(), results.warnings.size());
 }
 
+// Partial factors of 1e308: the SLU envelope overflows, is written as zeros
+// and said, on standard error and among the JSON's warnings; the reactions,
+// which do not depend on the factors, are the sound beam's.
+TEST(VelboCalc, AnEnvelopePastTheRangeIsSaidAndTheRestComputed)
+{
+    const QByteArray sound = R"({"unitSystem": 2, "modulus": 25000, "spans": [
+        {"length": 5, "webWidth": 30, "totalHeight": 50, "load": 10, "loadQ": 5},
+        {"length": 4, "webWidth": 30, "totalHeight": 50, "load": 8}])";
+    const QByteArray huge = sound + R"(, "factors": {"G1": [1e308, 1e308], "G2": [1e308, 1e308], "Q": [1e308, 1e308]}})";
+    const Outcome run = velboCalc({u"--json"_s, u"-"_s}, huge);
+    EXPECT_EQ(run.exitCode, 0);
+    const QString warning = u"Inviluppo SLU non calcolato: valori fuori scala (campate 1, 2; appoggi 1, 2, 3)"_s;
+    EXPECT_EQ(run.err, "velbo-calc: attenzione: " + warning.toUtf8() + '\n');
+    const QJsonObject root = QJsonDocument::fromJson(run.out).object();
+    EXPECT_EQ(root[u"warnings"_s].toArray(), QJsonArray{warning});
+    const QJsonObject reference = QJsonDocument::fromJson(velboCalc({u"--json"_s, u"-"_s}, sound + "}").out).object();
+    EXPECT_EQ(root[u"reactions"_s], reference[u"reactions"_s]);
+    EXPECT_NE(root[u"reactions"_s].toArray()[1].toDouble(), 0.0);
+    EXPECT_EQ(root[u"envelope"_s][u"sls"_s], reference[u"envelope"_s][u"sls"_s]);
+    EXPECT_EQ(root[u"envelope"_s][u"uls"_s][u"reactionsMax"_s].toArray(), (QJsonArray{0, 0, 0}));
+}
+
 struct BadCase
 {
     const char *name;
@@ -183,6 +205,13 @@ INSTANTIATE_TEST_SUITE_P(Inputs, BadInput, ::testing::Values(
             "standard input: campata 1: il campo \"load\" deve essere un numero"},
     BadCase{"EmptyStandardInput", {u"-"_s}, {},
             "standard input: JSON non valido alla riga 1, colonna 1: valore non ammesso"},
+    // JSON as RFC 8259 has it, and nothing more.
+    BadCase{"NumberWithoutLeadingDigit", {u"--json"_s, u"-"_s}, R"({"unitSystem": 2, "spans": [{"length": 5, "load": .5}]})",
+            "standard input: JSON non valido alla riga 1, colonna 51: numero non valido: manca la cifra prima del punto decimale (0.5, non .5)"},
+    BadCase{"TrailingComma", {u"-"_s}, "{\"unitSystem\": 2,\n \"spans\": [{\"length\": 5},]}",
+            "standard input: JSON non valido alla riga 2, colonna 25: virgola in più prima di \"]\""},
+    BadCase{"Comment", {u"-"_s}, "{\"unitSystem\": 2, // SI\n \"spans\": []}",
+            "standard input: JSON non valido alla riga 1, colonna 19: i commenti non sono ammessi"},
     BadCase{"UnknownField", {u"-"_s}, R"({"unitSystem": 2, "spans": [{"length": 5}, {"lenght": 6}]})",
             "standard input: campata 2: campo sconosciuto \"lenght\""},
     BadCase{"RepeatedField", {u"--json"_s, u"-"_s}, R"({"unitSystem": 2, "spans": [{"length": 5, "length": 6}]})",
@@ -196,6 +225,9 @@ INSTANTIATE_TEST_SUITE_P(Inputs, BadInput, ::testing::Values(
     BadCase{"PointLoadPastTheSpan", {u"--json"_s, u"-"_s},
             R"({"unitSystem": 2, "spans": [{"length": 5}, {"length": 4, "pointLoads": [{"a": 4.5, "value": 10, "category": "Q"}]}]})",
             "standard input: campata 2, carico concentrato 1: la posizione a = 4.5 m è fuori dalla campata (luce 4 m)"},
+    BadCase{"PointLoadJustPastTheSpan", {u"-"_s},
+            R"({"unitSystem": 2, "spans": [{"length": 5, "pointLoads": [{"a": 5.000000000000001, "value": 10, "category": "G1"}]}]})",
+            "standard input: campata 1, carico concentrato 1: la posizione a = 5.000000000000001 m è fuori dalla campata (luce 5 m)"},
     BadCase{"PartialLoadBackwards", {u"-"_s},
             R"({"unitSystem": 2, "spans": [{"length": 5, "partialLoads": [{"a": 2, "b": 1, "value": 3, "category": "G1"}]}]})",
             "standard input: campata 1, carico distribuito 1: la fine b = 1 m deve stare tra a = 2 m e la luce 5 m"},
