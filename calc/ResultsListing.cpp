@@ -36,7 +36,7 @@ ResultsListing::ResultsListing()
                {1000, wide, wide, wide, wide, wide, wide});
     // Each category apart, so that a checker can redo the envelopes from the
     // listing, and their sum, the load of the characteristic calculation.
-    setHeaders(m_grids[1], {u"Campata"_s, u"G1"_s, u"G2"_s, u"Q"_s, u"Totale"_s}, {1000, 950, 950, 950, 1100});
+    setHeaders(m_grids[1], {u"Campata"_s, u"G1"_s, u"G2"_s, u"Q"_s, u"Totale"_s}, {1000, 950, 950, 950, 1200});
     setHeaders(m_grids[2], {u"Appoggio"_s, u"Momento"_s}, {1000, wide});
     setHeaders(m_grids[3], {u"Nodo"_s, u"Rotazione"_s}, {1000, wide});
     // The marker column is one twip wide so that it cannot be seen.

@@ -8,7 +8,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <QToolButton>
@@ -65,7 +68,7 @@ ResultsWindow::ResultsWindow(QWidget *parent)
 {
     setObjectName(u"List"_s);
     setWindowTitle(QString());
-    resize(toPixels(12120), toPixels(9100));
+    resize(toPixels(PageWidth), toPixels(9100));
     // Every control stands on one content page, at its place in twips; the
     // page scrolls when the window is smaller than it.
     m_scroll = new QScrollArea(this);
@@ -83,6 +86,7 @@ ResultsWindow::ResultsWindow(QWidget *parent)
     createTables();
     createDesign();
     showListing();
+    m_scroll->viewport()->installEventFilter(this); // the page follows its width
 }
 
 ResultsWindow::~ResultsWindow()
@@ -97,12 +101,12 @@ ResultsWindow::~ResultsWindow()
 
 void ResultsWindow::createButtons()
 {
-    struct Button { const char16_t *name; QIcon icon; QRect place; };
+    struct Button { const char16_t *name; QIcon icon; QRect place; const char16_t *tip; };
     const Button buttons[] = {
-        {u"SSCommand1", icons::close(), {120, 120, 372, 372}},
-        {u"SSCommand2", icons::printer(), {600, 120, 372, 372}},
-        {u"SSCommand3", icons::preview(), {960, 120, 372, 372}},
-        {u"SSCommand7", icons::diagrams(), {3120, 120, 375, 375}},
+        {u"SSCommand1", icons::close(), {120, 120, 372, 372}, u"Chiudi"},
+        {u"SSCommand2", icons::printer(), {600, 120, 372, 372}, u"Stampa i risultati"},
+        {u"SSCommand3", icons::preview(), {960, 120, 372, 372}, u"Anteprima di stampa"},
+        {u"SSCommand7", icons::diagrams(), {3120, 120, 375, 375}, u"Diagrammi del momento e del taglio"},
     };
     QToolButton *made[4] = {};
     for (int i = 0; i < 4; ++i) {
@@ -110,6 +114,7 @@ void ResultsWindow::createButtons()
         auto *button = new QToolButton(m_content);
         button->setObjectName(QString::fromUtf16(b.name));
         button->setIcon(b.icon);
+        button->setToolTip(QString::fromUtf16(b.tip)); // an icon alone says nothing to a newcomer
         const QRect r = placeOf(b.place.x(), b.place.y(), b.place.width(), b.place.height());
         button->setGeometry(r);
         button->setIconSize(r.size() - QSize(6, 6));
@@ -188,6 +193,9 @@ QTableView *ResultsWindow::makeTable(const QString &name, TextGridModel *model)
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table->horizontalHeader()->setHighlightSections(false);
     table->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
+    // Its columns follow the page's width: it never scrolls sideways.
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table->viewport()->installEventFilter(this);
     return table;
 }
 
@@ -216,61 +224,89 @@ void ResultsWindow::showListing()
 {
     m_list->clear();
     m_list->addItems(m_listing.list1());
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 5; ++i)
         m_models[i]->reload();
-        const TextGrid &grid = m_listing.grid(i + 1);
-        for (int c = 0; c < grid.cols(); ++c)
-            m_tables[i]->setColumnWidth(c, toPixels(std::max(grid.colWidth(c), 0)));
-        fitHeader(m_tables[i], grid);
-    }
     // The row-kind markers are for the report, not for the eye.
     m_tables[4]->setColumnHidden(ResultsListing::MarkerColumn, true);
     m_loadsModel->reload();
-    for (int c = 0; c < m_listing.grid6().cols(); ++c)
-        m_loadsTable->setColumnWidth(c, toPixels(std::max(m_listing.grid6().colWidth(c), 0)));
-    fitHeader(m_loadsTable, m_listing.grid6());
     m_designHeader->setText(m_design.header().join(u'\n'));
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3; ++i)
         m_designModels[i]->reload();
-        const TextGrid &grid = m_design.grid(i + 1);
-        for (int c = 0; c < grid.cols(); ++c)
-            m_designTables[i]->setColumnWidth(c, toPixels(std::max(grid.colWidth(c), 0)));
-        fitHeader(m_designTables[i], grid);
-    }
     const QStringList warnings = shownWarnings();
     m_warnings->setText(warnings.join(u'\n'));
     m_warnings->setVisible(!warnings.isEmpty());
     placeControls();
 }
 
+double ResultsWindow::widthScale() const
+{
+    return std::max(1.0, double(m_scroll->viewport()->width()) / toPixels(PageWidth));
+}
+
+void ResultsWindow::fitColumns(QTableView *table, const TextGrid &grid, double scale)
+{
+    for (int c = 0; c < grid.cols(); ++c)
+        table->setColumnWidth(c, int(toPixels(std::max(grid.colWidth(c), 0)) * scale));
+    fitHeader(table, grid);
+}
+
+int ResultsWindow::fullHeight(QTableView *table, int rows)
+{
+    // Every row in view, so that the page scrolls and no table inside it;
+    // only a table beyond any screen (a beam of tens of thousands of spans)
+    // is cut to a height a widget can have, and scrolls itself.
+    constexpr qint64 Tallest = 1 << 20;
+    const qint64 wanted = qint64(table->horizontalHeader()->height())
+                          + qint64(rows) * table->verticalHeader()->defaultSectionSize() + 2 * table->frameWidth();
+    return int(std::min(wanted, Tallest));
+}
+
 void ResultsWindow::placeControls()
 {
+    const double scale = widthScale();
+    // A place in twips at the window's first width, wider with the window.
+    auto placed = [&](const QRect &twips, int dy, int height = -1) {
+        const QRect r = placeOf(twips.x(), twips.y(), twips.width(), twips.height());
+        return QRect(int(r.x() * scale), r.y() + dy, int(r.width() * scale), height < 0 ? r.height() : height);
+    };
+    for (int i = 0; i < 5; ++i)
+        fitColumns(m_tables[i], m_listing.grid(i + 1), scale);
+
     int shift = 0;
     if (const QStringList warnings = shownWarnings(); !warnings.isEmpty()) {
         const int lines = int(warnings.size());
         const int height = lines * m_warnings->fontMetrics().lineSpacing() + 4;
-        m_warnings->setGeometry(toPixels(120), toPixels(2520), toPixels(11775), height);
+        m_warnings->setGeometry(placed({120, 2520, 11775, 0}, 0, height));
         shift = height + toPixels(105);
     }
-    for (int i = 0; i < 5; ++i) {
-        const QRect t = TitlePlaces[i], g = TablePlaces[i];
-        m_titles[i]->setGeometry(placeOf(t.x(), t.y(), t.width(), t.height()).translated(0, shift));
-        m_tables[i]->setGeometry(placeOf(g.x(), g.y(), g.width(), g.height()).translated(0, shift));
-    }
+    // The tables stand where their twips put them, each as tall as its
+    // rows need when that is more, pushing what follows down.
+    auto table = [&](int i, int dy) {
+        const QRect pinned = placeOf(0, 0, 0, TablePlaces[i].height());
+        const int height = std::max(pinned.height(), fullHeight(m_tables[i], m_listing.grid(i + 1).rows() - 1));
+        m_titles[i]->setGeometry(placed(TitlePlaces[i], dy));
+        m_tables[i]->setGeometry(placed(TablePlaces[i], dy, height));
+        return height - pinned.height(); // how much lower what follows stands
+    };
+    shift += table(0, shift);
+    int grown = 0;
+    for (int i = 1; i < 4; ++i)
+        grown = std::max(grown, table(i, shift));
+    shift += grown;
+    table(4, shift);
 
-    // The design values follow, each table as tall as its rows (the long
-    // envelope within a bound, scrolling inside).
+    // The point and partial loads and the design values follow, one under
+    // the other, across the page.
     int y = m_tables[4]->geometry().bottom() + toPixels(240);
-    const int left = toPixels(120), width = toPixels(11760);
+    const int left = toPixels(120), width = int(toPixels(11760) * scale);
     const int loadRows = m_listing.grid6().rows() - 1;
     m_loadsTitle->setVisible(loadRows > 0);
     m_loadsTable->setVisible(loadRows > 0);
     if (loadRows > 0) {
+        fitColumns(m_loadsTable, m_listing.grid6(), scale);
         m_loadsTitle->setGeometry(left, y, width, toPixels(255));
         y += toPixels(255);
-        const int wanted = m_loadsTable->horizontalHeader()->height()
-                           + loadRows * m_loadsTable->verticalHeader()->defaultSectionSize() + 4;
-        m_loadsTable->setGeometry(left, y, toPixels(8200), std::min(wanted, toPixels(3000)));
+        m_loadsTable->setGeometry(left, y, int(toPixels(8200) * scale), fullHeight(m_loadsTable, loadRows));
         y = m_loadsTable->geometry().bottom() + toPixels(240);
     }
     const bool shown = !m_design.header().isEmpty();
@@ -278,21 +314,34 @@ void ResultsWindow::placeControls()
     m_designHeader->setGeometry(left, y, width, int(m_design.header().size()) * m_designHeader->fontMetrics().lineSpacing() + 4);
     if (shown)
         y = m_designHeader->geometry().bottom() + toPixels(120);
-    const int limits[3] = {toPixels(3000), toPixels(3000), toPixels(6000)};
     for (int i = 0; i < 3; ++i) {
         m_designTitles[i]->setVisible(shown);
         m_designTables[i]->setVisible(shown);
         if (!shown)
             continue;
+        fitColumns(m_designTables[i], m_design.grid(i + 1), scale);
         m_designTitles[i]->setGeometry(left, y, width, toPixels(255));
         y += toPixels(255);
         QTableView *table = m_designTables[i];
-        const int rows = m_design.grid(i + 1).rows() - 1;
-        const int wanted = table->horizontalHeader()->height() + rows * table->verticalHeader()->defaultSectionSize() + 4;
-        table->setGeometry(left, y, width, std::min(wanted, limits[i]));
+        table->setGeometry(left, y, width, fullHeight(table, m_design.grid(i + 1).rows() - 1));
         y = table->geometry().bottom() + toPixels(180);
     }
-    m_content->resize(toPixels(12120), std::max(y, toPixels(9100)));
+    m_content->resize(std::max(m_scroll->viewport()->width(), toPixels(PageWidth)), std::max(y, toPixels(9100)));
+}
+
+bool ResultsWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize) {
+        placeControls();
+    } else if (event->type() == QEvent::Wheel) {
+        // A table that holds all its rows hands the wheel to the page.
+        auto *table = qobject_cast<QTableView *>(watched->parent());
+        if (table && table->verticalScrollBar()->maximum() == 0) {
+            QCoreApplication::sendEvent(m_scroll->verticalScrollBar(), event);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QStringList ResultsWindow::shownWarnings() const

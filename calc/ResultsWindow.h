@@ -1,18 +1,20 @@
 // The results window: the hypotheses of the method and the five tables of
 // results of the last calculation.
 //
-// Shown without a title and maximised; its controls stand where their places
-// in twips put them (15 twips to a pixel) and do not follow the window's
-// size.  The window keeps a copy of the listing it shows, so its content is
-// that of the last calculation until the next one fills it again.  When the
-// results or their design values carry warnings they are shown above the
-// tables, which move down to make room.  The close button closes the window; the print, preview and
-// diagram buttons only emit their signals, for the commands that own them.
+// Shown maximised, titled with the site and the beam; its controls stand
+// where their places in twips put them (15 twips to a pixel) at the window's
+// first width, and widen with a wider window, columns and all.  Every table
+// is as tall as its rows, so that only the page scrolls (the wheel over a
+// table scrolls it too).  The window keeps a copy of the listing it shows,
+// so its content is that of the last calculation until the next one fills
+// it again.  When the results or their design values carry warnings they
+// are shown above the tables, which move down to make room.  The close
+// button closes the window; the print, preview and diagram buttons only emit
+// their signals, for the commands that own them.
 //
 // Below the five tables stand the design values (DesignListing): a header
 // with the site, the beam, the date, the units, the modulus and the partial
-// factors, then the reactions, the span maxima and the SLU envelope.  The
-// whole content scrolls when the window is smaller than it.
+// factors, then the reactions, the span maxima and the SLU envelope.
 #pragma once
 
 #include "calc/DesignListing.h"
@@ -58,7 +60,16 @@ signals:
     void previewRequested();  // SSCommand3
     void diagramsRequested(); // SSCommand7
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    // The page's width in twips at the window's first size; wider windows
+    // widen it, and every control with it.
+    static constexpr int PageWidth = 12120;
+    double widthScale() const;
+    static void fitColumns(QTableView *table, const TextGrid &grid, double scale);
+    static int fullHeight(QTableView *table, int rows);
     void createButtons();
     void createList();
     void createTables();

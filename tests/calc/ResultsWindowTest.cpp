@@ -8,6 +8,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <QApplication>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -123,7 +127,53 @@ TEST_P(ControlPlaces, StandWhereTheirTwipsPutThem)
     const auto &c = GetParam();
     auto *widget = child<QWidget>(window, QString::fromUtf16(c.name));
     ASSERT_NE(widget, nullptr);
-    EXPECT_EQ(widget->geometry(), fromTwips(c.twips.x(), c.twips.y(), c.twips.width(), c.twips.height()));
+    const QRect want = fromTwips(c.twips.x(), c.twips.y(), c.twips.width(), c.twips.height());
+    if (auto *table = qobject_cast<QTableView *>(widget); table && table->model()->rowCount() > 0) {
+        // A table is at least as tall as its place, taller where its rows need it.
+        EXPECT_EQ(widget->geometry().topLeft(), want.topLeft());
+        EXPECT_EQ(widget->width(), want.width());
+        EXPECT_GE(widget->height(), want.height());
+        EXPECT_EQ(table->verticalScrollBar()->maximum(), 0) << "every row in view";
+    } else {
+        EXPECT_EQ(widget->geometry(), want);
+    }
+}
+
+// Every button that shows only an icon says what it does.
+TEST(ResultsWindow, IconButtonsCarryTooltips)
+{
+    ResultsWindow window;
+    for (const QToolButton *b : window.findChildren<QToolButton *>())
+        EXPECT_FALSE(b->toolTip().isEmpty()) << b->objectName().toStdString();
+}
+
+// A wider window widens the page, tables and columns with it; the wheel over
+// a table scrolls the page, since no table scrolls by itself.
+TEST(ResultsWindow, WidensWithTheWindowAndScrollsAsOnePage)
+{
+    ResultsWindow window;
+    window.fill(listingOf(teeBeam(12)));
+    window.resize(1600, 700);
+    window.show();
+    QApplication::processEvents();
+    auto *geometry = child<QTableView>(window, u"Grid1"_s);
+    EXPECT_GT(geometry->width(), fromTwips(0, 0, 11760, 0).width() * 1.5);
+    int columns = 0;
+    for (int c = 0; c < geometry->model()->columnCount(); ++c)
+        columns += geometry->columnWidth(c);
+    EXPECT_LE(columns, geometry->viewport()->width());
+    EXPECT_GT(columns, geometry->viewport()->width() * 0.9);
+    auto *forces = child<QTableView>(window, u"Grid5"_s);
+    EXPECT_EQ(forces->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(forces->horizontalScrollBar()->isVisible(), false);
+
+    auto *page = child<QScrollArea>(window, u"scorrimento"_s);
+    ASSERT_GT(page->verticalScrollBar()->maximum(), 0);
+    const QPoint at = forces->viewport()->rect().center();
+    QWheelEvent wheel(at, forces->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(forces->viewport(), &wheel);
+    EXPECT_GT(page->verticalScrollBar()->value(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Controls, ControlPlaces, ::testing::Values(
@@ -205,7 +255,6 @@ TEST(ResultsWindow, ButtonsCloseOrAskForTheirCommands)
         auto *button = child<QToolButton>(window, QString::fromUtf16(name));
         ASSERT_NE(button, nullptr);
         EXPECT_TRUE(button->text().isEmpty());
-        EXPECT_TRUE(button->toolTip().isEmpty());
         EXPECT_FALSE(button->icon().isNull());
         QTest::mouseClick(button, Qt::LeftButton);
     }
