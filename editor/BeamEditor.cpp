@@ -41,6 +41,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
 
@@ -126,22 +127,31 @@ BeamEditor::BeamEditor(Workspace *workspace, QWidget *parent)
     m_sketchState.font = QFont(QStringLiteral("MS Sans Serif"));
     m_sketchState.font.setPointSizeF(8.25);
 
-    auto *central = new QWidget(this);
+    // The controls stand at their places on one page; on a screen smaller
+    // than the page (a large scale factor) the page scrolls inside a window
+    // that fits the screen.
+    auto *page = new QScrollArea(this);
+    page->setObjectName(QStringLiteral("scorrimento"));
+    page->setFrameShape(QFrame::NoFrame);
+    auto *central = new QWidget;
+    central->setObjectName(QStringLiteral("pagina"));
     central->setMouseTracking(true);
     central->installEventFilter(this);
-    setCentralWidget(central);
+    m_page = central;
     buildToolbar(central);
     buildGrids(central);
     buildUnits(central);
     buildLoads(central);
     buildSketch(central);
     buildMenus();
+    const QSize content(m_loadGrid->geometry().right() + twips::toPixels(120),
+                        twips::toPixels(9120) - menuBar()->sizeHint().height());
+    central->resize(content);
+    page->setWidget(central);
+    setCentralWidget(page);
 
-    resize(m_loadGrid->geometry().right() + twips::toPixels(120), twips::toPixels(9120));
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect s = screen->availableGeometry();
-        move(s.x() + (s.width() - width()) / 2, s.y() + (s.height() - height()) / 2);
-    }
+    resize(content.width(), content.height() + menuBar()->sizeHint().height());
+    fitScreen();
 
     Database *db = workspace ? workspace->database() : nullptr;
     for (RecordSet *set : {m_spans, m_supports, m_beam, m_loads})
@@ -403,6 +413,28 @@ void BeamEditor::buildMenus()
     connect(close, &QAction::triggered, this, [this] { this->close(); });
 }
 
+void BeamEditor::fitScreen()
+{
+    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect s = screen->availableGeometry();
+    // The frame the window manager adds is known once the window is shown.
+    const QSize frame = frameGeometry().size() - size();
+    const QSize page(m_page->width(), m_page->height() + menuBar()->sizeHint().height());
+    resize(page.boundedTo(s.size() - frame));
+    move(s.x() + (s.width() - width() - frame.width()) / 2, s.y() + (s.height() - height() - frame.height()) / 2);
+}
+
+void BeamEditor::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_fitted) {
+        m_fitted = true;
+        fitScreen();
+    }
+}
+
 bool BeamEditor::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Enter) {
@@ -410,7 +442,7 @@ bool BeamEditor::eventFilter(QObject *watched, QEvent *event)
             if (watched->objectName() == QLatin1String(h.name))
                 m_status->setText(QString::fromUtf16(h.text));
     } else if (event->type() == QEvent::MouseMove &&
-               (watched == centralWidget() || watched == m_spanGrid->viewport())) {
+               (watched == m_page || watched == m_spanGrid->viewport())) {
         m_status->clear();
     }
     return QMainWindow::eventFilter(watched, event);

@@ -98,10 +98,13 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // As large as the page, within the screen's available area.
+    void fitScreen();
     void buildToolbar(QWidget *central);
     void buildGrids(QWidget *central);
     void buildUnits(QWidget *central);
@@ -143,6 +146,8 @@ private:
     bool m_switching = false;
     bool m_loadsBehind = false; // the loads grid waits on a refused value to follow the spans
 
+    QWidget *m_page = nullptr; // the controls' page, inside the window's scroll area
+    bool m_fitted = false;     // sized to the screen, frame and all, on its first showing
     QLabel *m_status = nullptr;
     bool m_refusalShown = false;
     DataGrid *m_spanGrid = nullptr;

@@ -88,7 +88,9 @@ void DiagramWindow::createControls()
         return b;
     };
     m_previewButton = button(u"SSCommand8"_s, icons::preview(), twips::rect(120, 120, 375, 375));
+    m_previewButton->setToolTip(u"Anteprima di stampa"_s);
     m_printButton = button(u"SSCommand7"_s, icons::printer(), twips::rect(480, 120, 375, 375));
+    m_printButton->setToolTip(u"Stampa i diagrammi"_s);
     connect(m_previewButton, &QToolButton::clicked, this, &DiagramWindow::showPreview);
     connect(m_printButton, &QToolButton::clicked, this, &DiagramWindow::printReport);
 

@@ -665,7 +665,7 @@ TEST_F(EditorTest, LayoutShowsEveryTextWhole)
     for (const char *name : {"cmdCoefficienti", "cmdEstremi", "cmdAggiungiCarico", "cmdEliminaCarico"}) {
         auto *button = editor->findChild<QPushButton *>(QString::fromLatin1(name));
         EXPECT_LE(button->sizeHint().width(), button->width()) << name;
-        EXPECT_LE(button->geometry().right(), editor->width()) << name;
+        EXPECT_LE(button->geometry().right(), button->parentWidget()->width()) << name;
     }
     EXPECT_LT(editor->findChild<QPushButton *>(QStringLiteral("cmdEstremi"))->geometry().right(), loads->x());
     auto *modulus = editor->findChild<QLineEdit *>(QStringLiteral("Text9"));
@@ -684,6 +684,10 @@ TEST_F(EditorTest, LayoutShowsEveryTextWhole)
     EXPECT_EQ(editor->picture().image().devicePixelRatio(), ratio);
     if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
         EXPECT_EQ(ratio, 2.0);
+    // The window fits the screen, its page scrolling where the screen is smaller.
+    const QRect screen = editor->screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(editor->frameGeometry())) << editor->frameGeometry().width() << "x"
+                                                           << editor->frameGeometry().height();
     snapshot(qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? "editor-layout-scale2" : "editor-layout");
 }
 

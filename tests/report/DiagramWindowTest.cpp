@@ -121,6 +121,8 @@ TEST_F(DiagramWindowTest, StandsAsItsLayoutSays)
     QMenu *file = window->menuBar()->findChild<QMenu *>(u"mnuFile"_s);
     ASSERT_TRUE(file);
     EXPECT_EQ(file->title(), u"&File"_s);
+    for (const char16_t *name : {u"SSCommand7", u"SSCommand8"}) // icons alone say nothing
+        EXPECT_FALSE(child<QToolButton>(QString::fromUtf16(name))->toolTip().isEmpty());
     QAction *close = child<QAction>(u"mnuChiudi"_s);
     EXPECT_EQ(close->text(), u"Chiudi"_s);
     EXPECT_EQ(close->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_W));
