@@ -11,7 +11,10 @@
 // backwards, so the whole costs time linear in the number of spans and no
 // arrangement of the loads is ever enumerated.  The extremes over a span are
 // exact: the envelope is a piecewise polynomial whose pieces are known, and
-// each piece's extreme is found where its derivative vanishes.
+// each piece's extreme is found where its derivative vanishes.  A span of k
+// point and partial loads has some k pieces; its loads are sorted once with
+// the sums of their pieces (calc/LoadSums.h), so that looking at one piece
+// costs a search, not a pass over every load: O(k log k) for the span.
 //
 // Works on doubles only and never asks a locale; never throws.
 #pragma once
