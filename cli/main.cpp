@@ -468,18 +468,22 @@ int run(const Options &options)
     // load on no span) stops nothing: the beam is calculated as stored, its
     // envelopes included, as the program calculates it.
     results.notices = storedWarnings + results.notices;
-    const DesignResults values = design(beam, results);
     ResultsListing listing;
     if (!options.json || options.report.any())
         listing.fill(beam, results, QLocale());
+    QStringList designWarnings; // of the design values written
     if (options.report.any()) {
         // The report the preview shows: the design values after the listing.
+        // Only their texts are kept while the report is written.
         DesignListing designListing;
-        designListing.fill(beam, values, site, QDate::currentDate(), QLocale());
+        designListing.fill(beam, design(beam, results), site, QDate::currentDate(), QLocale());
+        designWarnings = designListing.warnings();
         writeReportFiles(beam.title, listing, &designListing, options.report);
     }
     if (options.json) {
         // A piece at a time: a long beam's text runs to megabytes.
+        const DesignResults values = design(beam, results);
+        designWarnings = values.warnings;
         writeResultsJson(results, values, [](QByteArrayView piece) {
             std::fwrite(piece.data(), 1, size_t(piece.size()), stdout);
         });
@@ -497,7 +501,7 @@ int run(const Options &options)
         });
         writeTo(stdout, piece);
     }
-    for (const QString &warning : allWarnings(results, values))
+    for (const QString &warning : results.allWarnings() + designWarnings)
         complain(u"attenzione: "_s + warning);
     return 0;
 }
