@@ -1,6 +1,7 @@
 #include "report/DiagramGeometry.h"
 
 #include "app/Numbers.h"
+#include "calc/Design.h"
 #include "calc/Solver.h"
 #include "calc/SpanForces.h"
 #include "calc/UnitLabels.h"
@@ -69,7 +70,9 @@ BeamDiagram diagram(const BeamModel &beam, const BeamResults &results, Kind kind
                     const DesignResults *design = nullptr, const QLocale &locale = QLocale())
 {
     BeamDiagram d;
-    d.warnings = results.warnings;
+    // What the results window says, so that an envelope left out (a part
+    // that overflowed) is said here too.
+    d.warnings = design ? allWarnings(results, *design) : results.allWarnings();
     const int n = int(results.spans.size());
     const QList<BeamMember> members = membersOf(beam, results);
 

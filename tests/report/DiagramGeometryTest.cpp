@@ -531,4 +531,18 @@ TEST(DiagramCurve, CantileverFixedEndAndPointLoadsShowTheirKinksAndJumps)
         EXPECT_GE(p.x(), 1 + 12.5 - 1e-12); // hatched on the side away from the span
 }
 
+// An envelope the design values could not compute (a partial factor past
+// the range of doubles) is said under the diagrams, as in the results window.
+TEST(DiagramGeometry, SaysWhenAnEnvelopeIsLeftOut)
+{
+    BeamModel b = beam({5, 6}, {10, 12});
+    b.factors.gammaG1 = 1e308;
+    const BeamResults r = solve(b);
+    const DesignResults d = design(b, r);
+    ASSERT_TRUE(r.warnings.isEmpty());
+    const QStringList said = momentDiagram(b, r, d).warnings;
+    EXPECT_EQ(said, allWarnings(r, d));
+    EXPECT_TRUE(said.join(u' ').contains(u"Inviluppo SLU non calcolato")) << said.join(u'|').toStdString();
+}
+
 } // namespace
