@@ -83,6 +83,12 @@ Journal inspect(const QString &file)
     const QByteArray data = readAll(file);
     if (data.isEmpty())
         return {}; // nothing a rollback could put back: SQLite deletes the journal
+    // SQLite writes the header of a new journal with no magic, and the
+    // magic only when the journal has reached the disk, just before the
+    // first page of the file is written: a write that stopped earlier left
+    // the file as it was, and SQLite rightly takes no notice of its journal.
+    if (journal.left(8) == QByteArray(qMin<qsizetype>(journal.size(), 8), '\0'))
+        return {};
     const QString truncated = QStringLiteral("è troncato");
     const QString badHeader = QStringLiteral("ha l'intestazione danneggiata");
     const QString badRecord = QStringLiteral("ha una pagina danneggiata");

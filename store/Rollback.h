@@ -30,7 +30,9 @@ QString journalOf(const QString &file);
 struct Journal
 {
     enum class State {
-        None,      // no journal beside the file, or an empty one
+        None,      // no journal beside the file, an empty one, or one of a
+                   // write that stopped before its first page reached the
+                   // file (its header still without the magic)
         InUse,     // another program is in the middle of the write it belongs to
         Sound,     // a write cut short; rolling the journal back puts every
                    // page it wrote back as it was

@@ -463,4 +463,31 @@ TEST(DatabaseOpen, AJournalThatCannotBeTrustedIsNeverRolledBackAndBothFilesStay)
     }
 }
 
+// A write killed before its journal reached the disk: SQLite writes the
+// header of a new journal without its magic, and only then any page of the
+// file, so the file is whole and the journal is rightly passed over.
+TEST(DatabaseOpen, AJournalWithoutItsMagicYetBelongsToAWriteThatNeverReachedTheFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Dati.db"));
+    {
+        auto db = Database::open(path);
+        sqlite::exec(db->handle(), QStringLiteral("INSERT INTO Cantiere (ID, Descrizione) VALUES (1, 'Alfa')"));
+    }
+    const QByteArray file = readAll(path);
+    QByteArray journal(512, '\0');
+    journal += readAll(path).left(4096 + 8); // a record after it, as far as the kill let it go
+    writeAll(path + QStringLiteral("-journal"), journal);
+    for (auto mode : {Database::Mode::Snapshot, Database::Mode::ReadWrite}) {
+        auto db = Database::open(path, mode);
+        EXPECT_TRUE(db->keptCopies().isEmpty());
+        EXPECT_FALSE(db->undoneInCopy());
+        sqlite::Statement s(db->handle(), QStringLiteral("SELECT Descrizione FROM Cantiere"));
+        ASSERT_TRUE(s.step());
+        EXPECT_EQ(s.column(0).toString(), u"Alfa");
+    }
+    EXPECT_EQ(readAll(path), file);
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral(".interrotto")));
+}
+
 } // namespace
