@@ -32,7 +32,9 @@ Outcome velboCalc(const QStringList &args, const QByteArray &input, const QStrin
         return {};
     process.write(input);
     process.closeWriteChannel();
-    process.waitForFinished(30000);
+    // A bound for a run that hangs, not a measure of speed: a long report in
+    // the checked build takes tens of seconds.
+    process.waitForFinished(180000);
     Outcome run;
     run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     run.out = process.readAllStandardOutput();

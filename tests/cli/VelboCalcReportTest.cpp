@@ -301,7 +301,10 @@ TEST(VelboCalcReport, ALongReportIsWrittenAsItIsComposedTellingItsProgress)
     QTemporaryDir dir;
     const QString beam = dir.filePath(u"lunga.json"_s);
     QFile file(beam);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(beamOfSpans(2000)) > 0);
+    // 600 spans make some 400 pages (the design values' 21 rows a span
+    // among them), well within the time a checked build takes.
+    constexpr int Spans = 600;
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(beamOfSpans(Spans)) > 0);
     file.close();
     const QString html = dir.filePath(u"rapporto.htm"_s), pdf = dir.filePath(u"rapporto.pdf"_s);
     const Outcome plain = velboCalc({beam});
@@ -316,9 +319,10 @@ TEST(VelboCalcReport, ALongReportIsWrittenAsItIsComposedTellingItsProgress)
     ASSERT_GE(pages.size(), 100);
     EXPECT_TRUE(pages.first().contains(u"Trave lunga"_s));
     EXPECT_TRUE(pages.first().contains(u"RISULTATI DI CALCOLO"_s));
-    EXPECT_TRUE(pages.join(u'\n').contains(u"CAMPATA 2000"_s));
+    EXPECT_TRUE(pages.join(u'\n').contains(u"CAMPATA %1"_s.arg(Spans)));
     // The design tables end the report: the envelope of the last span.
-    EXPECT_TRUE(rowPattern({u"2000"_s, u"0.00"_s}).match(pages.last()).hasMatch()) << pages.last().toStdString();
+    EXPECT_TRUE(rowPattern({QString::number(Spans), u"0.00"_s}).match(pages.last()).hasMatch())
+        << pages.last().toStdString();
     for (qsizetype p = 0; p < pages.size(); ++p)
         EXPECT_TRUE(pages[p].contains(u"Pagina %1 di %2"_s.arg(p + 1).arg(pages.size()))) << "page " << p + 1;
     {
@@ -327,7 +331,7 @@ TEST(VelboCalcReport, ALongReportIsWrittenAsItIsComposedTellingItsProgress)
         PrintDocument preview;
         installPageNumbers(preview);
         preview.setExportFile(dir.filePath(u"Doc.htm"_s));
-        ASSERT_TRUE(composePreviewsReport(preview, u"Trave lunga"_s, beamOfSpans(2000), QLocale::c()));
+        ASSERT_TRUE(composePreviewsReport(preview, u"Trave lunga"_s, beamOfSpans(Spans), QLocale::c()));
         EXPECT_TRUE(fileBytes(html) == fileBytes(preview.exportFile()));
     }
 
