@@ -173,15 +173,24 @@ QString quoted(QStringView identifier)
     return u'"' + s + u'"';
 }
 
-namespace {
-
-QStringList presentColumns(sqlite3 *db, const TableDef &t)
+QStringList columnsOf(sqlite3 *db, QStringView table)
 {
     sqlite::Statement s(db, QStringLiteral("SELECT name FROM pragma_table_info(?1)"));
-    s.bind(1, QVariant(t.name));
+    s.bind(1, QVariant(table.toString()));
     QStringList names;
     while (s.step())
-        names << s.column(0).toString().toLower();
+        names << s.column(0).toString();
+    return names;
+}
+
+namespace {
+
+// The fields of `t` in the file, in lower case: SQLite compares names so.
+QStringList presentColumns(sqlite3 *db, const TableDef &t)
+{
+    QStringList names = columnsOf(db, t.name);
+    for (QString &name : names)
+        name = name.toLower();
     return names;
 }
 
@@ -202,29 +211,6 @@ QStringList missingFields(sqlite3 *db)
                 missing << t.name + u'.' + f.name;
     }
     return missing;
-}
-
-bool hasFirstFields(sqlite3 *db)
-{
-    for (const TableDef &t : tables()) {
-        if (t.appended)
-            continue;
-        const QStringList present = presentColumns(db, t);
-        for (const FieldDef &f : t.fields)
-            if (!f.appended && !present.contains(f.name.toLower()))
-                return false;
-    }
-    return true;
-}
-
-QStringList columnsOf(sqlite3 *db, QStringView table)
-{
-    sqlite::Statement s(db, QStringLiteral("SELECT name FROM pragma_table_info(?1)"));
-    s.bind(1, QVariant(table.toString()));
-    QStringList names;
-    while (s.step())
-        names << s.column(0).toString();
-    return names;
 }
 
 namespace {

@@ -67,10 +67,6 @@ void create(sqlite3 *db);
 // date.  For readers that cannot upgrade (a file opened read-only).
 QStringList missingFields(sqlite3 *db);
 
-// True when `db` has the four first tables with every field but the appended ones:
-// a data file of this program, up to date or older.
-bool hasFirstFields(sqlite3 *db);
-
 // What the schema of a file is to this program.
 enum class Shape {
     Empty,   // no table at all: a new file
