@@ -192,7 +192,8 @@ TEST_F(FailedCommandsTest, CommandsWithoutTheirSiteOrBeamStoreNothing)
     EXPECT_TRUE(prompter.messages[0].startsWith(QStringLiteral("Nessun cantiere selezionato")));
     EXPECT_TRUE(prompter.messages[1].startsWith(QStringLiteral("Nessuna velbo da aprire")));
 
-    // A new site named and confirmed with Enter, twice: no beam to open.
+    // A new site named and confirmed with Enter is stored without a word;
+    // Enter again asks to open a beam it does not have.
     click(window, "cmdNuovoCantiere");
     QTest::keyClick(window->siteGrid(), Qt::Key_F2);
     auto *edit = window->siteGrid()->findChild<QLineEdit *>();
@@ -203,7 +204,8 @@ TEST_F(FailedCommandsTest, CommandsWithoutTheirSiteOrBeamStoreNothing)
     QTest::keyClick(window->siteGrid(), Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_EQ(workspace->editor(), nullptr);
-    EXPECT_EQ(prompter.messages.size(), 4);
+    ASSERT_EQ(prompter.messages.size(), 3);
+    EXPECT_TRUE(prompter.messages[2].startsWith(QStringLiteral("Nessuna velbo da aprire")));
     click(window, "cmdSalvaCantiere");
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^Cantiere:\\d+,Nuovo$")).match(contents()).hasMatch())
         << qPrintable(contents()); // the site, and nothing without an owner
