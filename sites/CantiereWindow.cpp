@@ -470,16 +470,25 @@ void CantiereWindow::siteEnterPressed()
     openBeam();
 }
 
+// Whether `set`'s current record is the one `added` holds and still has no
+// name; `added` is then forgotten, its record about to go.
+bool CantiereWindow::takeBackNameless(qint64 &added, qint64 current, RecordSet &set)
+{
+    if (!m_workspace->database() || added == 0 || current != added)
+        return false;
+    QString name;
+    StepRunner()([&] { name = set.field(u"Descrizione"); });
+    if (!name.trimmed().isEmpty())
+        return false;
+    added = 0;
+    return true;
+}
+
 void CantiereWindow::discardNewSite()
 {
+    if (!takeBackNameless(m_newSite, currentSiteId(), *m_sites))
+        return;
     Database *db = m_workspace->database();
-    if (!db || m_newSite == 0 || currentSiteId() != m_newSite)
-        return;
-    QString name;
-    StepRunner()([&] { name = m_sites->field(u"Descrizione"); });
-    if (!name.trimmed().isEmpty())
-        return;
-    m_newSite = 0;
     RecordSet spans, supports;
     spans.setDatabase(db);
     supports.setDatabase(db);
@@ -490,14 +499,9 @@ void CantiereWindow::discardNewSite()
 
 void CantiereWindow::discardNewBeam()
 {
+    if (!takeBackNameless(m_newBeam, currentBeamId(), *m_beams))
+        return;
     Database *db = m_workspace->database();
-    if (!db || m_newBeam == 0 || currentBeamId() != m_newBeam)
-        return;
-    QString name;
-    StepRunner()([&] { name = m_beams->field(u"Descrizione"); });
-    if (!name.trimmed().isEmpty())
-        return;
-    m_newBeam = 0;
     RecordSet spans, supports;
     spans.setDatabase(db);
     supports.setDatabase(db);

@@ -87,6 +87,7 @@ private:
     // Escape on the site or beam just added, still nameless, takes it back.
     void discardNewSite();
     void discardNewBeam();
+    bool takeBackNameless(qint64 &added, qint64 current, RecordSet &set);
 
     Workspace *m_workspace;
     RecordSet *m_sites;

@@ -9,6 +9,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace velbo::siterecords {
 
 using namespace Qt::StringLiterals;
@@ -183,7 +185,10 @@ Outcome duplicateBeam(Database &db, RecordSet &beams)
         const qint64 id = identifier(beams.field(u"ID"));
         QString title = beams.field(u"Descrizione");
         const QString mark = QStringLiteral(" (copia)");
-        const int room = schema::table(u"Velbo").fields[2].maxLength;
+        const auto &fields = schema::table(u"Velbo").fields;
+        const auto described = std::find_if(fields.cbegin(), fields.cend(),
+                                            [](const FieldDef &f) { return f.name == u"Descrizione"; });
+        const int room = described != fields.cend() ? described->maxLength : 50;
         title = title.left(std::max<qsizetype>(0, room - mark.size())) + mark;
         Transaction transaction(db);
         const auto beam = copyRows(db, schema::table(u"Velbo"), u"ID = ?1"_s, id, {{u"Descrizione"_s, title}});
@@ -206,8 +211,9 @@ Outcome duplicateBeam(Database &db, RecordSet &beams)
             if (!has(u"ID_Campata"))
                 continue;
             sqlite::Statement link(db.handle(), u"UPDATE %1 SET ID_Campata = ?1 WHERE rowid = ?2"_s.arg(quoted(table.name)));
+            sqlite::Statement span(db.handle(), u"SELECT ID_Campata FROM %1 WHERE rowid = ?1"_s.arg(quoted(table.name)));
             for (const auto &[from, to] : rows) {
-                sqlite::Statement span(db.handle(), u"SELECT ID_Campata FROM %1 WHERE rowid = ?1"_s.arg(quoted(table.name)));
+                span.reset();
                 span.bind(1, to);
                 if (!span.step() || !spans.contains(span.columnInt64(0)))
                     continue; // a load on no span of the beam stays as it was stored
