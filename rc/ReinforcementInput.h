@@ -11,6 +11,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <optional>
 
@@ -80,6 +81,13 @@ struct ReinforcementInput
     QList<SupportInput> supports;           // node k at index k - 1
     QList<MemberInput> spans;               // span i at index i - 1
     std::array<MemberInput, 2> cantilevers; // by BeamEnd
+    // The typed values the reader could not take as they stand (a stored
+    // count of 1.5, a text that is no number, a value that breaks a rule of
+    // rc/TypedRules.h), each a sentence naming where it read them (the
+    // table, field, beam and span of a record), their fields left not
+    // typed above: nothing is designed while there is any.  Empty from a
+    // reader that refuses such a value outright (velbo-calc's JSON).
+    QStringList refused;
 
     // Node k (1-based) and span i (1-based); nothing typed beyond the lists.
     SupportInput support(int k) const

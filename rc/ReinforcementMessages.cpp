@@ -4,6 +4,7 @@
 #include "base/Numbers.h"
 #include "rc/Bars.h"
 #include "rc/Materials.h"
+#include "rc/TypedRules.h"
 
 #include <QLocale>
 #include <cmath>
@@ -26,10 +27,10 @@ QString fixed(double value, int decimals)
     return formatFixed(value, decimals, italian());
 }
 
-// A typed value to the last digit.
+// A typed value to the last digit, never 0 for what is no number.
 QString typed(double value)
 {
-    return formatNumber(value, italian());
+    return typedNumber(value);
 }
 
 // The two sides of a failed check, with as many decimals beyond `decimals`
@@ -102,7 +103,7 @@ QStringList inputRefusals(const ReinforcementInput &input)
     QStringList out;
     if (!concreteByName(input.concrete))
         out << u"Armature non progettate: classe del calcestruzzo sconosciuta (\"%1\")"_s.arg(input.concrete);
-    if (!validDiameter(input.cover))
+    if (!valueRule(TypedKind::Cover, input.cover).isEmpty())
         out << u"Armature non progettate: copriferro non valido (%1 cm)"_s.arg(typed(input.cover));
     const PreferredDiameters &p = input.preferred;
     const std::pair<double, const char16_t *> diameters[] = {
@@ -112,10 +113,10 @@ QStringList inputRefusals(const ReinforcementInput &input)
         {p.stirrups, u"delle staffe"},
     };
     for (const auto &[d, group] : diameters)
-        if (!validDiameter(d))
+        if (!valueRule(TypedKind::Diameter, d).isEmpty())
             out << u"Armature non progettate: diametro preferito %1 non valido (%2 mm)"_s.arg(
                 QString::fromUtf16(group), typed(d));
-    if (p.stirrupLegs <= 0)
+    if (!valueRule(TypedKind::Legs, p.stirrupLegs).isEmpty())
         out << u"Armature non progettate: numero preferito di bracci delle staffe non valido (%1)"_s.arg(
             p.stirrupLegs);
     return out;

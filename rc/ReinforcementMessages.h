@@ -17,7 +17,8 @@
 namespace velbo::reinforcement {
 
 // Why nothing can be designed with `input`: an unknown concrete class, a
-// cover or a preferred diameter that means nothing.  Empty when it can.
+// cover, a preferred diameter or number of legs that breaks its rule
+// (rc/TypedRules.h).  Empty when it can.
 QStringList inputRefusals(const ReinforcementInput &input);
 
 // The typed values of the groups of a beam of `spanCount` spans that are no
