@@ -19,6 +19,9 @@ struct EnvelopeQuery::Cases
     // Where each member's envelope may change its parabola (momentCuts).
     std::vector<std::vector<double>> spanCuts;
     std::array<std::vector<double>, 2> cantileverCuts;
+    // Where each member's shear envelope may bend or jump (shearCuts).
+    std::vector<std::vector<double>> spanShearCuts;
+    std::array<std::vector<double>, 2> cantileverShearCuts;
 
     // The member's geometry and terms; null for one the beam does not have.
     const Span *span(Member m) const
@@ -33,6 +36,10 @@ struct EnvelopeQuery::Cases
     const std::vector<double> &cuts(Member m) const
     {
         return m.kind == Member::Span ? spanCuts[size_t(m.index)] : cantileverCuts[size_t(m.index)];
+    }
+    const std::vector<double> &shearCuts(Member m) const
+    {
+        return m.kind == Member::Span ? spanShearCuts[size_t(m.index)] : cantileverShearCuts[size_t(m.index)];
     }
     const Terms &terms(Member m) const
     {
@@ -55,11 +62,18 @@ EnvelopeQuery::EnvelopeQuery(const BeamModel &beam, const BeamResults &character
     cases->superposition = std::make_unique<Superposition>(beam, cases->members.spans, cases->members.cantilevers);
     cases->superposition->weigh(ultimateFactors(f));
     cases->spanCuts.resize(size_t(n));
-    for (int i = 0; i < n; ++i)
-        cases->spanCuts[size_t(i)] = momentCuts(cases->superposition->terms(size_t(i)), cases->members.spans[size_t(i)]);
+    cases->spanShearCuts.resize(size_t(n));
+    for (int i = 0; i < n; ++i) {
+        const Terms &terms = cases->superposition->terms(size_t(i));
+        cases->spanCuts[size_t(i)] = momentCuts(terms, cases->members.spans[size_t(i)]);
+        cases->spanShearCuts[size_t(i)] = velbo::shearCuts(terms, cases->members.spans[size_t(i)]);
+    }
     for (BeamEnd end : {LeftEnd, RightEnd})
-        if (const std::optional<Span> &c = cases->members.cantilevers[end])
-            cases->cantileverCuts[end] = momentCuts(cases->superposition->cantileverTerms(end), *c);
+        if (const std::optional<Span> &c = cases->members.cantilevers[end]) {
+            const Terms &terms = cases->superposition->cantileverTerms(end);
+            cases->cantileverCuts[end] = momentCuts(terms, *c);
+            cases->cantileverShearCuts[end] = velbo::shearCuts(terms, *c);
+        }
     m_cases = std::move(cases);
 }
 
@@ -81,6 +95,15 @@ EnvelopeRange EnvelopeQuery::moments(Member member, double from, double to) cons
     Extreme largest, smallest;
     momentExtremes(m_cases->terms(member), *span, m_cases->cuts(member), from, to, largest, smallest);
     return {largest.value, smallest.value};
+}
+
+EnvelopeRange EnvelopeQuery::shears(Member member, double from, double to) const
+{
+    const Span *span = m_cases ? m_cases->span(member) : nullptr;
+    if (!span || !(from <= to))
+        return {};
+    const Range r = shearExtremes(m_cases->terms(member), *span, m_cases->shearCuts(member), from, to);
+    return {r.max, r.min};
 }
 
 EnvelopeRange EnvelopeQuery::shear(Member member, double x, bool fromLeft) const

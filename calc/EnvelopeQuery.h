@@ -66,6 +66,11 @@ public:
     // one just left of it, as the stations carry them.
     EnvelopeRange shear(Member member, double x, bool fromLeft) const;
 
+    // Largest and smallest shear of the envelope over [from, to], clipped to
+    // the member: both sides of every point load inside the stretch or at
+    // its ends, and every place between where the envelope bends.
+    EnvelopeRange shears(Member member, double from, double to) const;
+
 private:
     struct Cases;
     std::unique_ptr<Cases> m_cases;

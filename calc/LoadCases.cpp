@@ -167,6 +167,61 @@ std::vector<double> momentCuts(const Terms &terms, const Span &span)
     return cuts;
 }
 
+std::vector<double> shearCuts(const Terms &terms, const Span &span)
+{
+    const double length = span.length;
+    std::vector<double> cuts = pieceEnds(span, 1), own;
+    // A term's shear is a line on each of its own pieces; where it crosses
+    // 0, the factor it is taken with changes.
+    for (const Term &t : terms) {
+        if (!t.bends())
+            continue;
+        breaksOf(t.loads, length, own);
+        own.insert(own.begin(), 0);
+        own.push_back(length);
+        for (size_t p = 0; p + 1 < own.size(); ++p) {
+            const double lo = own[p], hi = own[p + 1];
+            const std::array<double, 3> c = t.momentPolynomial((lo + hi) / 2);
+            if (c[2] == 0)
+                continue;
+            const double root = -c[1] / (2 * c[2]);
+            if (root > lo && root < hi)
+                cuts.push_back(root);
+        }
+    }
+    std::sort(cuts.begin(), cuts.end());
+    return cuts;
+}
+
+Range shearExtremes(const Terms &terms, const Span &span, const std::vector<double> &cuts, double from, double to)
+{
+    const double length = span.length;
+    from = std::clamp(from, 0.0, length);
+    to = std::clamp(to, from, length);
+    Range out;
+    bool any = false;
+    auto consider = [&](double x) {
+        // Just left of x and just right of it; a member's end has one side.
+        for (int side = 0; side < 2; ++side) {
+            if ((x == 0 && side == 1) || (x == length && side == 1))
+                continue;
+            Range r;
+            for (const Term &t : terms)
+                r.add(x == length ? t.shearAtEnd(length) : x == 0 || side == 0 ? t.shear(x) : t.shearAfter(x), t);
+            out = any ? Range{std::max(out.max, r.max), std::min(out.min, r.min)} : r;
+            any = true;
+        }
+    };
+    consider(from);
+    const auto first = std::upper_bound(cuts.begin(), cuts.end(), from);
+    const auto last = std::lower_bound(first, cuts.end(), to);
+    for (auto it = first; it != last; ++it)
+        consider(*it);
+    if (to > from)
+        consider(to);
+    return out;
+}
+
 void momentExtremes(const Terms &terms, const Span &span, double from, double to, Extreme &largest,
                     Extreme &smallest)
 {

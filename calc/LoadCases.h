@@ -270,6 +270,16 @@ inline void momentExtremes(const Terms &terms, const Span &span, Extreme &larges
     momentExtremes(terms, span, 0, span.length, largest, smallest);
 }
 
+// The places where a span's shear envelope may bend or jump: its ends, where
+// a load begins or ends, and where a weighed effect's shear changes sign.
+// Between two of them every effect's shear is one straight line of one sign,
+// so the envelope's largest and smallest shear are straight lines too.
+std::vector<double> shearCuts(const Terms &terms, const Span &span);
+// Largest and smallest shear of the envelope over [from, to], both sides of
+// every place inside it and at its ends (a point load at an end of the
+// stretch counts), the span's own ends taken as its stations take them.
+Range shearExtremes(const Terms &terms, const Span &span, const std::vector<double> &cuts, double from, double to);
+
 // Largest downward and largest upward deflection of the envelope over the
 // whole span, in metres at x = xi.L.  The span is cut where a weighed
 // effect changes sign and where a load begins or ends; on each piece the

@@ -3,6 +3,7 @@
 
 #include "rc/Anchorage.h"
 #include "rc/Bars.h"
+#include "rc/MemberEnvelope.h"
 
 #include <algorithm>
 #include <cmath>
@@ -87,8 +88,8 @@ class BarDesigner
 {
 public:
     BarDesigner(std::vector<MemberState> &members, int nodeCount, const Materials &materials,
-                std::vector<SectionResistance> &resistances, BeamBars &bars)
-        : m_members(members), m_materials(materials), m_resistances(resistances), m_bars(bars),
+                std::vector<SectionResistance> &resistances, BeamBars &bars, const ExactEnvelope *exact)
+        : m_members(members), m_materials(materials), m_resistances(resistances), m_bars(bars), m_exact(exact),
           m_leftOf(size_t(nodeCount), -1), m_rightOf(size_t(nodeCount), -1)
     {
         for (size_t m = 0; m < members.size(); ++m) {
@@ -129,6 +130,8 @@ public:
                 break;
         }
         giveUpSpareBars(proposed);
+        holdSaggingBetweenStations(proposed);
+        holdHoggingBetweenStations(proposed);
     }
 
 private:
@@ -369,6 +372,48 @@ private:
                & topChecks;
     }
 
+    // How far (m) from the support at the member's end (`atEnd`) or start the
+    // shifted envelope hogs more than the continuous bars alone hold, over
+    // the half of a span that belongs to that support (a cantilever's whole
+    // length): the exact abscissa, not only the stations'.  -1 nowhere.
+    double farthestHogging(int member, bool atEnd)
+    {
+        const MemberState &m = m_members[size_t(member)];
+        if (!m.fits || !m_exact)
+            return -1;
+        const double continuous = groupArea(m_bars.continuousTop.count, m_bars.continuousTop.diameter);
+        const double resistance =
+            -m_resistances[size_t(member)].hogging(m, m_materials, bottomArea(m_bars, size_t(member)), continuous);
+        const double negligible = m_exact->negligible;
+        const MemberEnvelope envelope(m_exact->query, m.member, m.length, m_exact->units);
+        const auto exceeds = [&](double a, double b) {
+            const double hogging = -envelope.moments(a, b).min;
+            return hogging > negligible && hogging > resistance;
+        };
+        // An x in a zone of shift a1 needs the bars where some y within a1
+        // of it hogs too much: the farthest such x of each zone, within the
+        // support's half of a span.
+        const double length = m.length, reach = m.isSpan() ? length / 2 : length;
+        double farthest = -1;
+        for (const MemberState::Shift &z : m.shifts) {
+            // The zone in distances from the support, clipped to the half.
+            const double near = atEnd ? length - z.to : z.from, far = atEnd ? length - z.from : z.to;
+            const double hi = std::min(far, reach);
+            if (!(hi >= near))
+                continue;
+            const double a1 = z.a1;
+            // y measured from the member's start.
+            const double from = atEnd ? std::max(0.0, length - hi - a1) : std::max(0.0, near - a1);
+            const double to = atEnd ? std::min(length, length - near + a1) : std::min(length, hi + a1);
+            if (!exceeds(from, to))
+                continue;
+            const double distance = atEnd ? length - MemberEnvelope::firstExceeding(from, to, exceeds)
+                                          : MemberEnvelope::lastExceeding(from, to, exceeds);
+            farthest = std::max(farthest, std::clamp(distance + a1, near, hi));
+        }
+        return farthest;
+    }
+
     // The lengths of support k's bars that are not typed, from the stations
     // that need them, and whether any station does.  Whether a length
     // changed.
@@ -393,6 +438,7 @@ private:
                 for (int j = first; j <= last; ++j)
                     if (needsSupportBars(member, j))
                         farthest = std::max(farthest, leftSide ? m.fromEndNode(j) : m.fromStartNode(j));
+                farthest = std::max(farthest, farthestHogging(member, leftSide));
             }
             needed = needed || farthest >= 0;
             if (leftSide ? t.typed.lengthLeft : t.typed.lengthRight)
@@ -410,6 +456,98 @@ private:
         return changed;
     }
 
+    // A proposed group of bottom bars holds the largest sagging of the
+    // shifted envelope anywhere along its member, which on a long member
+    // with a short a1 may lie between two stations: a bar more until it does
+    // (the top bars in compression taken as the continuous ones alone).
+    void holdSaggingBetweenStations(const std::vector<Group> &proposed)
+    {
+        if (!m_exact)
+            return;
+        const double continuous = groupArea(m_bars.continuousTop.count, m_bars.continuousTop.diameter);
+        for (const Group &g : proposed) {
+            if (g.support)
+                continue;
+            const MemberState &m = m_members[size_t(g.index)];
+            if (!m.fits || m_bars.bottomLimited[size_t(g.index)])
+                continue;
+            const MemberEnvelope envelope(m_exact->query, m.member, m.length, m_exact->units);
+            const double sagging = envelope.moments(0, m.length).max;
+            if (!(sagging > m_exact->negligible))
+                continue;
+            int &c = count(g);
+            const int most = mostBars(g, placesOf(g));
+            SectionResistance &r = m_resistances[size_t(g.index)];
+            while (c < most && r.sagging(m, m_materials, groupArea(c, diameter(g)), continuous) < sagging)
+                ++c;
+        }
+    }
+
+    // Whether the top bars of `member` as they stand hold the hogging of the
+    // shifted envelope at every abscissa, not only at the stations: over
+    // each stretch reached by the same supports' bars, its exact extreme, a1
+    // taken as the member's longest.
+    bool hoggingHoldsBetweenStations(int member)
+    {
+        if (!m_exact || member < 0)
+            return true;
+        const MemberState &m = m_members[size_t(member)];
+        if (!m.fits)
+            return true;
+        const double length = m.length;
+        auto reachOf = [&](int node, bool intoRight) {
+            if (node < 0)
+                return -HUGE_VAL;
+            const TopBars &t = m_bars.supports[size_t(node)];
+            return t.count > 0 ? reachLimit(t, intoRight ? t.lengthRight : t.lengthLeft, m, m_materials) : -HUGE_VAL;
+        };
+        const double startReach = reachOf(m.startNode, true), endReach = reachOf(m.endNode, false);
+        std::array<double, 4> cuts{0, std::clamp(startReach, 0.0, length), std::clamp(length - endReach, 0.0, length),
+                                   length};
+        std::sort(cuts.begin(), cuts.end());
+        double a1 = 0;
+        for (const MemberState::Shift &z : m.shifts)
+            a1 = std::max(a1, z.a1);
+        const MemberEnvelope envelope(m_exact->query, m.member, length, m_exact->units);
+        const double bottom = bottomArea(m_bars, size_t(member));
+        for (size_t i = 0; i + 1 < cuts.size(); ++i) {
+            const double lo = cuts[i], hi = cuts[i + 1];
+            if (!(hi > lo) && !(i == 0 && length == 0))
+                continue;
+            const double middle = (lo + hi) / 2;
+            const double top = topArea(m_bars, m, middle <= startReach + lengthTolerance,
+                                       length - middle <= endReach + lengthTolerance);
+            const double hogging = -envelope.moments(lo - a1, hi + a1).min;
+            if (hogging > m_exact->negligible
+                && -m_resistances[size_t(member)].hogging(m, m_materials, bottom, top) < hogging)
+                return false;
+        }
+        return true;
+    }
+
+    bool hoggingHoldsAround(int node)
+    {
+        return hoggingHoldsBetweenStations(m_leftOf[size_t(node)])
+               && hoggingHoldsBetweenStations(m_rightOf[size_t(node)]);
+    }
+
+    // A proposed support's bars hold the hogging anywhere they reach, which
+    // may be largest between two stations (a short span hogging more towards
+    // its far end): a bar more until they do.
+    void holdHoggingBetweenStations(const std::vector<Group> &proposed)
+    {
+        for (const Group &g : proposed) {
+            if (!g.support || m_bars.supportLimited[size_t(g.index)])
+                continue;
+            int &c = count(g);
+            if (c <= 0)
+                continue;
+            const int most = mostBars(g, placesOf(g));
+            while (c < most && !hoggingHoldsAround(g.index))
+                ++c;
+        }
+    }
+
     // One bar fewer in any proposed group, as long as no check that passed
     // fails and none of the group's own fails; a support's last two bars
     // together, where the bars of the supports beside it carry its stations.
@@ -422,6 +560,15 @@ private:
                 const int fewer = c > fewestBars ? c - 1 : g.support && c == fewestBars ? 0 : -1;
                 if (fewer < 0 || !(barArea(diameter(g)) > 0) || !nothingNewFails(g, fewer, placesOf(g)))
                     continue;
+                if (g.support && m_exact) {
+                    const bool heldBefore = hoggingHoldsAround(g.index);
+                    const int saved = c;
+                    c = fewer;
+                    const bool held = hoggingHoldsAround(g.index);
+                    c = saved;
+                    if (heldBefore && !held)
+                        continue;
+                }
                 c = fewer;
                 changed = true;
                 if (c == 0) {
@@ -440,6 +587,7 @@ private:
     const Materials &m_materials;
     std::vector<SectionResistance> &m_resistances;
     BeamBars &m_bars;
+    const ExactEnvelope *m_exact;
     std::vector<int> m_leftOf;  // by node: the member whose end it is, -1 for none
     std::vector<int> m_rightOf; // the member whose start it is
     std::vector<int> m_bottomHint;
@@ -489,10 +637,11 @@ double reachLimit(const TopBars &bars, double length, const MemberState &member,
 }
 
 BeamBars designBars(std::vector<MemberState> &members, int nodeCount, const ReinforcementInput &input,
-                    const Materials &materials, std::vector<SectionResistance> &resistances)
+                    const Materials &materials, std::vector<SectionResistance> &resistances,
+                    const ExactEnvelope *exact)
 {
     BeamBars bars;
-    BarDesigner(members, nodeCount, materials, resistances, bars).run(input);
+    BarDesigner(members, nodeCount, materials, resistances, bars, exact).run(input);
     return bars;
 }
 

@@ -8,7 +8,7 @@
 // 4 % of each face.  A station "needs" a support's bars when the continuous
 // bars alone fail its hogging or As,min; a span's stations belong to their
 // nearer support (the first half to the start), a cantilever's to its own.
-// The bars' lengths reach the farthest station that needs them plus lbd, to
+// The bars' lengths reach the farthest abscissa that needs them plus lbd, to
 // a multiple of 5 cm (a cantilever's whole length on its side).  Bars in
 // compression make the other face's bars go further, so the groups are
 // sized again, round after round, until none changes.  Last, every proposed
@@ -41,11 +41,24 @@ struct BeamBars
     std::vector<bool> supportLimited;
 };
 
+// The SLU envelope the top bars' lengths are measured on between stations:
+// moments within `negligible` N·mm of 0 ask nothing.
+struct ExactEnvelope
+{
+    const EnvelopeQuery &query;
+    ForceUnits units;
+    double negligible = 0;
+};
+
 // The bars of the beam whose members are `members` (n + 1 nodes), the
 // stations' reach flags set for them.  `resistances` holds one entry per
-// member and keeps what it computed.
+// member and keeps what it computed.  The top bars reach as far as the
+// stations that need them and, given `exact`, as the exact abscissa where
+// the continuous bars alone stop holding the shifted envelope (the
+// members' `shift` set).
 BeamBars designBars(std::vector<MemberState> &members, int nodeCount, const ReinforcementInput &input,
-                    const Materials &materials, std::vector<SectionResistance> &resistances);
+                    const Materials &materials, std::vector<SectionResistance> &resistances,
+                    const ExactEnvelope *exact = nullptr);
 
 // The area (mm²) of `count` bars of `diameter` mm: none for a count or a
 // diameter that is not positive.

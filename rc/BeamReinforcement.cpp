@@ -9,6 +9,7 @@
 #include "rc/MemberStations.h"
 #include "rc/ReinforcementMessages.h"
 #include "rc/StationChecks.h"
+#include "rc/StretchChecks.h"
 #include "rc/StirrupProposal.h"
 
 #include <algorithm>
@@ -63,10 +64,14 @@ void designShear(MemberState &m, MemberDesign &d, const Context &c, QStringList 
     StationValues demand;
     for (int j = 0; j < EnvelopeStationCount; ++j)
         demand[size_t(j)] = std::abs(shear[size_t(j)]) * c.units.newton;
-    d.stirrups = designStirrups(m, demand, inputOf(c.input, m.member).stirrups, c.input.preferred, c.materials);
+    const MemberEnvelope envelope(c.query, m.member, m.length, c.units);
+    d.stirrups = designStirrups(m, envelope, inputOf(c.input, m.member).stirrups, c.input.preferred, c.materials);
     const StirrupStations stirrups = stirrupStations(m, d.stirrups, c.materials);
     StationValues momentMax, momentMin;
     shiftEnvelope(m, stirrups, c.query, c.units, c.negligible, momentMax, momentMin);
+    m.shifts.clear();
+    for (const StirrupStretch &z : stirrupStretches(m, d.stirrups, envelope, c.materials))
+        m.shifts.push_back({z.from, z.to, std::max(0.0, shiftLength(m.depth, z.resistance.cotTheta)) / 1000});
 
     double crushing = 0;
     bool stirrupsShort = false;
@@ -139,6 +144,28 @@ QList<ResistanceStep> resistanceSteps(const MemberState &m, double bottom, const
     return steps;
 }
 
+// Every abscissa of member `m`, not only its stations: the shear of each
+// stirrup zone and the shifted moment over each stretch of the same bars,
+// against the exact envelope.  Each stretch that fails said into `warnings`.
+void checkStretches(const MemberState &m, MemberDesign &d, const Context &c, QStringList &warnings)
+{
+    const MemberEnvelope envelope(c.query, m.member, m.length, c.units);
+    const QList<StirrupStretch> zones = stirrupStretches(m, d.stirrups, envelope, c.materials);
+    for (const StirrupStretch &z : zones) {
+        if (!z.fails())
+            continue;
+        d.ok = false;
+        warnings << stretchWarning(m, z.failFrom, z.failTo, u"VEd"_s, z.shear / c.units.newton, u"VRd"_s,
+                                   z.resistance.vrd / c.units.newton, c.labels.force);
+    }
+    const double unit = c.units.newtonMillimetre;
+    for (const BendingFailure &f : bendingFailures(m, d.steps, zones, envelope, unit, c.negligible * unit)) {
+        d.ok = false;
+        warnings << stretchWarning(m, f.from, f.to, f.sagging ? u"MEd+"_s : u"|MEd-|"_s, f.demand / unit,
+                                   f.sagging ? u"MRd+"_s : u"|MRd-|"_s, f.resistance / unit, c.labels.moment);
+    }
+}
+
 // The bars' part of each station of member `m` as it finally stands; each
 // station that fails said into `warnings`.
 void finishMember(const MemberState &m, MemberDesign &d, double bottom, const BeamBars &bars,
@@ -146,6 +173,8 @@ void finishMember(const MemberState &m, MemberDesign &d, double bottom, const Be
 {
     d.ok = m.fits;
     d.steps = resistanceSteps(m, bottom, bars, resistance, c);
+    if (m.fits)
+        checkStretches(m, d, c, warnings);
     std::optional<StirrupStations> stirrups; // for the texts only, made again where one is needed
     for (int j = 0; j < EnvelopeStationCount; ++j) {
         StationDesign &st = d.stations[size_t(j)];
@@ -208,7 +237,7 @@ BeamReinforcement designReinforcement(const BeamModel &beam, const BeamResults &
     const Context c{input, query, Materials{*concrete, steel}, forceUnits(beam.unitSystem),
                     unitLabels(beam.unitSystem), negligibleMoment(values.ultimate)};
     const int spanCount = int(values.ultimate.spans.size());
-    std::vector<MemberState> members = membersOf(beam, values, input.cover * 10, c.materials);
+    std::vector<MemberState> members = membersOf(beam, values, input, c.materials);
 
     // Each member built where it stays in the results: some kilobytes each.
     std::vector<MemberDesign *> designs;
@@ -223,7 +252,8 @@ BeamReinforcement designReinforcement(const BeamModel &beam, const BeamResults &
     }
 
     std::vector<SectionResistance> resistances(members.size());
-    const BeamBars bars = designBars(members, spanCount + 1, input, c.materials, resistances);
+    const ExactEnvelope exact{query, c.units, c.negligible * c.units.newtonMillimetre};
+    const BeamBars bars = designBars(members, spanCount + 1, input, c.materials, resistances, &exact);
     out.continuousTop = bars.continuousTop;
     for (const TopBars &t : bars.supports)
         out.supports << SupportDesign{t};

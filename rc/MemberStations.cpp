@@ -22,18 +22,34 @@ Section sectionOf(const SpanEntry &s)
     return Section{bw, h, bw + 2 * s.flangeOverhang * 10, s.flangeThickness * 10};
 }
 
-bool fitsInside(const Section &s, double cover)
+bool fitsInside(const MemberState &m)
 {
+    const Section &s = m.section;
     const bool finite = std::isfinite(s.webWidth) && std::isfinite(s.height) && std::isfinite(s.flangeWidth)
-                        && std::isfinite(s.flangeDepth);
-    return finite && s.webWidth > 0 && s.height > 2 * cover && s.flangeDepth >= 0 && s.flangeDepth <= s.height
-           && s.flangeWidth >= s.webWidth;
+                        && std::isfinite(s.flangeDepth) && std::isfinite(m.bottomCentre)
+                        && std::isfinite(m.topCentre);
+    return finite && s.webWidth > 0 && s.height > m.bottomCentre + m.topCentre
+           && s.flangeDepth >= 0 && s.flangeDepth <= s.height && s.flangeWidth >= s.webWidth;
+}
+
+// The diameters (mm) that lie in a member: its stirrups, its bottom bars,
+// and the largest of the top bars.
+struct Diameters
+{
+    double stirrups = 0;
+    double bottom = 0;
+    double top = 0;
+};
+
+double typedOr(const std::optional<double> &typed, double preferred)
+{
+    return typed && std::isfinite(*typed) && *typed > 0 ? *typed : preferred;
 }
 
 // Fills `m`, freshly made where it stays in its list.
 void fillMember(MemberState &m, Member member, const SpanEntry &entry, int startNode, int endNode,
                 const std::array<EnvelopeStation, EnvelopeStationCount> &envelope, double cover,
-                const Materials &materials)
+                const Diameters &diameters, const Materials &materials)
 {
     m.member = member;
     m.startNode = startNode;
@@ -41,8 +57,12 @@ void fillMember(MemberState &m, Member member, const SpanEntry &entry, int start
     m.length = entry.length;
     m.section = sectionOf(entry);
     m.cover = cover;
-    m.depth = m.section.height - cover;
-    m.fits = fitsInside(m.section, cover);
+    m.stirrupDiameter = diameters.stirrups;
+    // The cover is measured to the bars' centres, whatever their diameters.
+    m.bottomCentre = cover;
+    m.topCentre = cover;
+    m.depth = m.section.height - m.bottomCentre;
+    m.fits = fitsInside(m);
     const double bw = m.section.webWidth, d = m.depth;
     m.minimumSteel = minimumTensionSteel(materials.concrete, materials.steel, bw, d);
     m.maximumSteel = maximumFaceSteel(m.section);
@@ -72,22 +92,35 @@ double upToFiveCentimetres(double metres)
     return std::ceil((metres - lengthTolerance) * 20) / 20;
 }
 
-std::vector<MemberState> membersOf(const BeamModel &beam, const DesignResults &values, double coverMm,
-                                   const Materials &materials)
+std::vector<MemberState> membersOf(const BeamModel &beam, const DesignResults &values,
+                                   const ReinforcementInput &input, const Materials &materials)
 {
     const int n = int(values.ultimate.spans.size());
     const auto &cantilevers = values.ultimate.cantilevers;
+    const double cover = input.cover * 10;
+    const PreferredDiameters &preferred = input.preferred;
+    const double continuous = typedOr(input.continuousTop.diameter, preferred.continuousTop);
+    auto diametersOf = [&](const MemberInput &typed, int startNode, int endNode) {
+        double top = continuous;
+        for (int node : {startNode, endNode})
+            if (node >= 0)
+                top = std::max(top, typedOr(input.support(node + 1).top.diameter, preferred.top));
+        return Diameters{typedOr(typed.stirrups.diameter, preferred.stirrups),
+                         typedOr(typed.bottom.diameter, preferred.bottom), top};
+    };
     std::vector<MemberState> members;
     members.reserve(size_t(n) + 2);
     if (cantilevers[LeftEnd])
         fillMember(members.emplace_back(), Member{Member::Cantilever, LeftEnd}, beam.cantilevers[LeftEnd].asSpan(),
-                   -1, 0, cantilevers[LeftEnd]->stations, coverMm, materials);
+                   -1, 0, cantilevers[LeftEnd]->stations, cover, diametersOf(input.cantilevers[LeftEnd], -1, 0),
+                   materials);
     for (int i = 0; i < n; ++i)
         fillMember(members.emplace_back(), Member{Member::Span, i}, beam.span(i + 1), i, i + 1,
-                   values.ultimate.spans[i].stations, coverMm, materials);
+                   values.ultimate.spans[i].stations, cover, diametersOf(input.span(i + 1), i, i + 1), materials);
     if (cantilevers[RightEnd])
         fillMember(members.emplace_back(), Member{Member::Cantilever, RightEnd}, beam.cantilevers[RightEnd].asSpan(),
-                   n, -1, cantilevers[RightEnd]->stations, coverMm, materials);
+                   n, -1, cantilevers[RightEnd]->stations, cover, diametersOf(input.cantilevers[RightEnd], n, -1),
+                   materials);
     return members;
 }
 

@@ -9,6 +9,7 @@
 #include "calc/DesignResults.h"
 #include "calc/EnvelopeQuery.h"
 #include "rc/Materials.h"
+#include "rc/ReinforcementInput.h"
 #include "rc/Section.h"
 #include "rc/ShearResistance.h"
 
@@ -73,9 +74,23 @@ struct MemberState
     int endNode = -1;   // node at x = L
     double length = 0;  // m
     Section section;    // mm
-    double cover = 0;   // mm
-    double depth = 0;   // d, mm
-    bool fits = false;  // the section is one and leaves room inside the cover
+    // The cover (mm, from each face to the longitudinal bars' centres) and
+    // the stirrups' diameter (mm).
+    double cover = 0;
+    double stirrupDiameter = 0;
+    double bottomCentre = 0; // mm from the bottom face to the bottom bars' centre
+    double topCentre = 0;    // mm from the top face to the top bars' centre
+    double depth = 0;        // d = h - bottomCentre, mm
+    bool fits = false;       // the section is one and leaves room inside the covers
+    // The a1 (m) of each stirrup zone, from `from` to `to` m: how far the
+    // shifted envelope reaches from an x there.
+    struct Shift
+    {
+        double from = 0;
+        double to = 0;
+        double a1 = 0;
+    };
+    std::vector<Shift> shifts;
     double minimumSteel = 0;     // As,min, mm²
     double maximumSteel = 0;     // As,max of one face, mm²
     double minimumStirrups = 0;  // mm²/mm
@@ -90,9 +105,10 @@ struct MemberState
 };
 
 // The members of `beam` from its left: the left cantilever, the spans 1..n,
-// the right cantilever, with their stations' x.
-std::vector<MemberState> membersOf(const BeamModel &beam, const DesignResults &values, double coverMm,
-                                   const Materials &materials);
+// the right cantilever, with their stations' x, the bars' centres at the
+// cover of `input`, and the diameters of its stirrups typed or preferred.
+std::vector<MemberState> membersOf(const BeamModel &beam, const DesignResults &values,
+                                   const ReinforcementInput &input, const Materials &materials);
 
 // The shear of each station in the beam's unit: of the envelope's values
 // just left and just right of it, the one of largest magnitude, signed.

@@ -150,7 +150,7 @@ QString sectionWarning(const MemberState &member)
     QString why;
     if (!(s.webWidth > 0))
         why = u"anima di larghezza nulla"_s;
-    else if (!(s.height > 2 * member.cover))
+    else if (!(s.height > member.bottomCentre + member.topCentre))
         why = u"altezza %1 cm non maggiore di due copriferri di %2 cm"_s.arg(typed(s.height / 10),
                                                                              typed(member.cover / 10));
     else
@@ -236,6 +236,13 @@ QString stationWarning(const MemberState &member, const StirrupStation &stirrups
                           u"cm"_s, 1);
     return memberName(member.member) + u", x = "_s + fixed(station.x, 2) + u" m: NON VERIFICATA ("_s
            + why.join(u"; "_s) + u')';
+}
+
+QString stretchWarning(const MemberState &member, double from, double to, const QString &demand, double demandValue,
+                       const QString &resistance, double resistanceValue, const QString &unit)
+{
+    return memberName(member.member) + u", da x = "_s + fixed(from, 2) + u" a "_s + fixed(to, 2) + u" m: "_s
+           + comparison(demand, demandValue, u">"_s, resistance, resistanceValue, unit, 1);
 }
 
 } // namespace velbo::reinforcement

@@ -44,4 +44,10 @@ QString supportLimitWarning(int node, const TopBars &bars);
 QString stationWarning(const MemberState &member, const StirrupStation &stirrups, const StationDesign &station,
                        const UnitLabels &labels);
 
+// A stretch of a member, from `from` to `to` m, where the exact envelope asks
+// more than the section gives: "Campata 1, da x = 0,90 a 1,05 m: VEd 227,3 >
+// VRd 203,6 kN", the values in the beam's units.
+QString stretchWarning(const MemberState &member, double from, double to, const QString &demand, double demandValue,
+                       const QString &resistance, double resistanceValue, const QString &unit);
+
 } // namespace velbo::reinforcement

@@ -38,8 +38,8 @@ double SectionResistance::moment(const MemberState &member, const Materials &mat
     bool &known = sagging ? e.hasSag : e.hasHog;
     double &value = sagging ? e.sag : e.hog;
     if (!known) {
-        const std::array<BarLayer, 2> layers{BarLayer{bottom, member.section.height - member.cover},
-                                             BarLayer{top, member.cover}};
+        const std::array<BarLayer, 2> layers{BarLayer{bottom, member.section.height - member.bottomCentre},
+                                             BarLayer{top, member.topCentre}};
         const auto resist = sagging ? sagResistance : hogResistance;
         value = resist(member.section, layers, materials.concrete, materials.steel).moment;
         known = true;

@@ -11,7 +11,7 @@ namespace velbo::reinforcement {
 namespace {
 
 constexpr double spacingStep = 25; // mm
-constexpr int lastOfLeftHalf = EnvelopeStationCount / 2;
+constexpr double zoneStep = 0.05;  // m
 
 double stirrupArea(double diameter, int legs)
 {
@@ -99,11 +99,11 @@ private:
 
 } // namespace
 
-Stirrups designStirrups(const MemberState &member, const StationValues &shear, const StirrupsInput &typed,
+Stirrups designStirrups(const MemberState &member, const MemberEnvelope &envelope, const StirrupsInput &typed,
                         const PreferredDiameters &preferred, const Materials &materials)
 {
     Stirrups st;
-    st.diameter = typed.diameter.value_or(preferred.stirrups);
+    st.diameter = typed.diameter.value_or(member.stirrupDiameter > 0 ? member.stirrupDiameter : preferred.stirrups);
     st.legs = typed.legs.value_or(preferred.stirrupLegs);
     st.typed = {typed.diameter.has_value(), typed.legs.has_value(), typed.spacingEnd.has_value(),
                 typed.spacingMiddle.has_value(), typed.lengthLeft.has_value(), typed.lengthRight.has_value()};
@@ -118,67 +118,110 @@ Stirrups designStirrups(const MemberState &member, const StationValues &shear, c
 
     const Spacings spacings(member, materials, stirrupArea(st.diameter, st.legs));
     const double widest = spacings.widest();
-    std::array<double, EnvelopeStationCount> needed;
-    for (int j = 0; j < EnvelopeStationCount; ++j)
-        needed[size_t(j)] = spacings.carrying(shear[size_t(j)], widest);
+    const double length = member.length, half = length / 2;
 
     // The middle spacing: the widest, unless a typed end zone leaves a
-    // station in the middle that needs less.
+    // stretch of its half in the middle that needs less.
     double middle;
     if (typed.spacingMiddle) {
         middle = *typed.spacingMiddle * 10;
     } else {
         middle = widest;
-        const double left = typed.lengthLeft.value_or(0), right = typed.lengthRight.value_or(0);
-        for (int j = 0; j < EnvelopeStationCount; ++j) {
-            const bool typedHalf = j <= lastOfLeftHalf ? typed.lengthLeft.has_value() : typed.lengthRight.has_value();
-            if (typedHalf && !inStartZone(member, j, left) && !inEndZone(member, j, right))
-                middle = std::min(middle, needed[size_t(j)]);
-        }
+        if (typed.lengthLeft && *typed.lengthLeft < half)
+            middle = std::min(middle, spacings.carrying(envelope.shear(*typed.lengthLeft, half), widest));
+        if (typed.lengthRight && *typed.lengthRight < half)
+            middle = std::min(middle, spacings.carrying(envelope.shear(half, length - *typed.lengthRight), widest));
     }
 
-    // End zones as far as the stations of their half that the middle
-    // spacing does not carry.
-    auto zoneFor = [&](int first, int last, bool fromStart) {
-        double farthest = -1;
-        for (int j = first; j <= last; ++j)
-            if (!spacings.carries(middle, shear[size_t(j)]))
-                farthest = std::max(farthest, fromStart ? member.fromStartNode(j) : member.fromEndNode(j));
-        return farthest < 0 ? 0.0 : std::max(0.05, upToFiveCentimetres(farthest));
+    // Each end zone as short, in steps of 5 cm, as leaves the rest of its
+    // half to the middle spacing: the least step k with the shear over
+    // [k·5 cm, L/2] carried (a zone reaching L/2 leaves nothing).
+    const auto zoneFor = [&](bool fromStart) {
+        const int steps = int(std::ceil(half / zoneStep - lengthTolerance));
+        const auto carried = [&](int k) {
+            const double z = k * zoneStep;
+            if (z >= half - lengthTolerance)
+                return true;
+            const double vEd = fromStart ? envelope.shear(z, half) : envelope.shear(half, length - z);
+            return spacings.carries(middle, vEd);
+        };
+        if (carried(0))
+            return 0.0;
+        int fail = 0, pass = std::max(steps, 1);
+        while (pass - fail > 1) {
+            const int mid = fail + (pass - fail) / 2;
+            (carried(mid) ? pass : fail) = mid;
+        }
+        return upToFiveCentimetres(pass * zoneStep);
     };
-    st.lengthLeft = typed.lengthLeft ? *typed.lengthLeft : zoneFor(0, lastOfLeftHalf, true);
-    st.lengthRight = typed.lengthRight ? *typed.lengthRight : zoneFor(lastOfLeftHalf + 1, EnvelopeStationCount - 1, false);
-    // Zones that hold every station meet: no stretch between them is left
-    // at a middle spacing that no station there checks.
-    bool middleHoldsStation = false;
-    for (int j = 0; j < EnvelopeStationCount; ++j)
-        middleHoldsStation = middleHoldsStation
-                             || (!inStartZone(member, j, st.lengthLeft) && !inEndZone(member, j, st.lengthRight));
-    if (!middleHoldsStation) {
+    st.lengthLeft = typed.lengthLeft ? *typed.lengthLeft : zoneFor(true);
+    st.lengthRight = typed.lengthRight ? *typed.lengthRight : zoneFor(false);
+    // Two proposed zones that reach past each other meet instead.
+    if (st.lengthLeft + st.lengthRight > length + lengthTolerance) {
         if (!typed.lengthRight)
-            st.lengthRight = std::max(st.lengthRight, upToFiveCentimetres(member.length - st.lengthLeft));
+            st.lengthRight = std::max(0.0, length - st.lengthLeft);
         else if (!typed.lengthLeft)
-            st.lengthLeft = std::max(st.lengthLeft, upToFiveCentimetres(member.length - st.lengthRight));
+            st.lengthLeft = std::max(0.0, length - st.lengthRight);
     }
 
     double end;
     if (typed.spacingEnd) {
         end = *typed.spacingEnd * 10;
     } else {
-        end = widest;
+        double vEd = 0;
         bool any = false;
-        for (int j = 0; j < EnvelopeStationCount; ++j)
-            if (inStartZone(member, j, st.lengthLeft) || inEndZone(member, j, st.lengthRight)) {
-                end = std::min(end, needed[size_t(j)]);
-                any = true;
-            }
-        // Zones that hold no station: the middle spacing, as far as it goes.
+        if (st.lengthLeft > 0) {
+            vEd = std::max(vEd, envelope.shear(0, std::min(st.lengthLeft, length)));
+            any = true;
+        }
+        if (st.lengthRight > 0) {
+            vEd = std::max(vEd, envelope.shear(std::max(0.0, length - st.lengthRight), length));
+            any = true;
+        }
+        // Zones of no length: the middle spacing, as far as it goes.
+        end = any ? spacings.carrying(vEd, widest) : widest;
         if (!any && middle > 0 && std::isfinite(middle))
             end = std::min(end, middle);
     }
     st.spacingMiddle = typed.spacingMiddle ? *typed.spacingMiddle : middle / 10;
     st.spacingEnd = typed.spacingEnd ? *typed.spacingEnd : end / 10;
     return st;
+}
+
+QList<StirrupStretch> stirrupStretches(const MemberState &member, const Stirrups &stirrups,
+                                       const MemberEnvelope &envelope, const Materials &materials)
+{
+    QList<StirrupStretch> out;
+    if (!member.fits)
+        return out;
+    const double area = stirrupArea(stirrups.diameter, stirrups.legs);
+    const double length = member.length;
+    const double left = std::clamp(stirrups.lengthLeft, 0.0, length);
+    const double right = std::clamp(stirrups.lengthRight, 0.0, length);
+    auto add = [&](double from, double to, bool endZone) {
+        if (!(to > from))
+            return;
+        StirrupStretch z;
+        z.from = from;
+        z.to = to;
+        z.endZone = endZone;
+        z.spacing = (endZone ? stirrups.spacingEnd : stirrups.spacingMiddle) * 10;
+        const double perLength = z.spacing > 0 && std::isfinite(z.spacing) ? area / z.spacing : 0.0;
+        z.resistance = shearResistance(member.section.webWidth, member.depth, perLength, materials.concrete,
+                                       materials.steel);
+        z.shear = envelope.shear(from, to);
+        if (z.fails()) {
+            const double vRd = z.resistance.vrd;
+            const auto exceeds = [&](double a, double b) { return envelope.shear(a, b) > vRd; };
+            z.failFrom = MemberEnvelope::firstExceeding(from, to, exceeds);
+            z.failTo = MemberEnvelope::lastExceeding(from, to, exceeds);
+        }
+        out << z;
+    };
+    add(0, left, true);
+    add(left, length - right, false);
+    add(std::max(left, length - right), length, true);
+    return out;
 }
 
 StirrupStations stirrupStations(const MemberState &member, const Stirrups &stirrups, const Materials &materials)

@@ -161,28 +161,36 @@ bool inEndZone(const Stirrups &st, double x, double length)
 struct Failure
 {
     Member member;
-    int station;
+    double x;
+    int station; // -1 between stations
     std::string what;
 };
 
 std::ostream &operator<<(std::ostream &out, const Failure &f)
 {
-    return out << nameOf(f.member) << " station " << f.station << ": " << f.what;
+    return out << nameOf(f.member) << " x = " << f.x << " (station " << f.station << "): " << f.what;
 }
 
-// A station where the continuous top bars alone fail hogging or As,min:
-// it needs the bars of a support.
-struct Short
+// Where a member is checked: its 21 stations, 2,001 points a member apart,
+// and both sides of every place where a load begins or ends.
+std::vector<std::pair<double, int>> checkedPoints(const SpanEntry &e, const UltimateSpan &envelope)
 {
-    Member member;
-    int station;
-    double fromStart; // m from the node at the member's start
-    double fromEnd;
-};
+    std::vector<std::pair<double, int>> xs;
+    for (int j = 0; j < EnvelopeStationCount; ++j)
+        xs.emplace_back(envelope.stations[j].x, j);
+    for (int i = 0; i <= 2000; ++i)
+        xs.emplace_back(e.length * i / 2000, -1);
+    for (const SpanLoad &l : e.loads)
+        for (double at : {l.a, l.b})
+            if (at > 0 && at < e.length)
+                for (double x : {std::nextafter(at, 0.0), at, std::nextafter(at, e.length)})
+                    xs.emplace_back(x, -1);
+    return xs;
+}
 
-// Every check of every station, from the bars as `r` states them; the
-// stations that need support bars into `shorts`.
-std::vector<Failure> recheck(const Solved &s, const BeamReinforcement &r, std::vector<Short> *shorts = nullptr)
+// Every check at every point of checkedPoints, from the bars as `r` states
+// them, their centres at the cover from the faces.
+std::vector<Failure> recheck(const Solved &s, const BeamReinforcement &r)
 {
     const double force = s.beam.unitSystem == UnitSystem::Technical ? 10e3 : 1e3; // N
     const double moment = force * 1e3;                                             // N·mm
@@ -200,7 +208,8 @@ std::vector<Failure> recheck(const Solved &s, const BeamReinforcement &r, std::v
     std::vector<Failure> failures;
     for (const MemberView &v : membersOf(s, r)) {
         const SpanEntry &e = v.entry;
-        const double bw = e.webWidth * 10, h = e.totalHeight * 10, d = h - c, length = e.length;
+        const double bottomCentre = c, topCentre = c;
+        const double bw = e.webWidth * 10, h = e.totalHeight * 10, d = h - bottomCentre, length = e.length;
         const Section section = e.flangeOverhang > 0 && e.flangeThickness > 0
                                     ? Section{bw, h, bw + 20 * e.flangeOverhang, 10 * e.flangeThickness}
                                     : rectangle(bw, h);
@@ -219,9 +228,10 @@ std::vector<Failure> recheck(const Solved &s, const BeamReinforcement &r, std::v
                                              || distance <= run - lbd + 1e-9);
             return reaches ? t.count * barArea(t.diameter) : 0.0;
         };
-        for (int j = 0; j < EnvelopeStationCount; ++j) {
-            auto fail = [&](const std::string &what) { failures.push_back({v.member, j, what}); };
-            const double x = v.envelope->stations[j].x;
+        for (const auto &[x, station] : checkedPoints(e, *v.envelope)) {
+            auto fail = [&, x = x, station = station](const std::string &what) {
+                failures.push_back({v.member, x, station, what});
+            };
             const double spacing = (inEndZone(st, x, length) ? st.spacingEnd : st.spacingMiddle) * 10;
             const double aswOverS = st.legs * barArea(st.diameter) / spacing;
             const ShearResistance shear = shearResistance(bw, d, aswOverS, concrete, steel);
@@ -240,13 +250,13 @@ std::vector<Failure> recheck(const Solved &s, const BeamReinforcement &r, std::v
             const double a1 = shiftLength(d, shear.cotTheta) / 1000;
             const EnvelopeRange m = query.moments(v.member, x - a1, x + a1);
             const double top = continuous + supportBars(v.startNode, true, x) + supportBars(v.endNode, false, length - x);
-            const BarLayer layers[] = {{bottom, h - c}, {top, c}};
+            const BarLayer layers[] = {{bottom, h - bottomCentre}, {top, topCentre}};
             if (m.max > negligible && sagResistance(section, layers, concrete, steel).moment < m.max * moment)
                 fail("sagging");
             if (m.min < -negligible && -hogResistance(section, layers, concrete, steel).moment < -m.min * moment)
                 fail("hogging");
             const double least = minimumTensionSteel(concrete, steel, bw, d);
-            const bool onSupport = (j == 0 && v.startNode >= 0) || (j == EnvelopeStationCount - 1 && v.endNode >= 0);
+            const bool onSupport = (x == 0 && v.startNode >= 0) || (x == length && v.endNode >= 0);
             if (v.member.kind == Member::Span && bottom < least)
                 fail("least bottom steel");
             if (onSupport && m.min < -negligible && top < least)
@@ -255,40 +265,9 @@ std::vector<Failure> recheck(const Solved &s, const BeamReinforcement &r, std::v
                 fail("most bottom steel");
             if (top > maximumFaceSteel(section))
                 fail("most top steel");
-
-            const BarLayer continuousAlone[] = {{bottom, h - c}, {continuous, c}};
-            if (shorts && m.min < -negligible
-                && (-hogResistance(section, continuousAlone, concrete, steel).moment < -m.min * moment
-                    || (onSupport && continuous < least)))
-                shorts->push_back({v.member, j, x, length - x});
         }
     }
     return failures;
-}
-
-// The lengths the rule gives a support's proposed bars: to the farthest
-// station of their side that needs them (a span's nearer half) plus lbd, up
-// to 5 cm; a cantilever's whole length.
-std::pair<double, double> expectedLengths(const Solved &s, const BeamReinforcement &r, const std::vector<Short> &shorts,
-                                          int node)
-{
-    const TopBars &t = r.supports[node].top;
-    const double lbd = anchorageLength(t.diameter, concreteByName(r.concrete).value(), Steel{}) / 1000;
-    double lengths[2] = {0, 0};
-    for (const MemberView &v : membersOf(s, r)) {
-        const bool left = v.endNode == node, right = v.startNode == node;
-        if (!left && !right)
-            continue;
-        double farthest = -1;
-        for (const Short &sh : shorts)
-            if (sh.member.kind == v.member.kind && sh.member.index == v.member.index
-                && (v.member.kind == Member::Cantilever || (left ? sh.station > 10 : sh.station <= 10)))
-                farthest = std::max(farthest, left ? sh.fromEnd : sh.fromStart);
-        if (farthest >= 0)
-            lengths[right] = v.member.kind == Member::Cantilever ? v.entry.length
-                                                                 : std::ceil((farthest + lbd - 1e-9) * 20) / 20;
-    }
-    return {lengths[0], lengths[1]};
 }
 
 // Each proposed group one bar leaner (a support's two bars, none), each
@@ -366,21 +345,23 @@ ReinforcementInput generousTyping(const BeamModel &beam, unsigned seed)
 
 // Whether the envelope's shear somewhere exceeds what the struts carry at
 // cotθ = 1 (the beams are in kN): no stirrups can make such a beam pass.
-bool crushes(const Solved &s, const ReinforcementInput &in)
+bool crushes(const Solved &s, const ReinforcementInput &in, const BeamReinforcement &r)
 {
     const Concrete concrete = *concreteByName(in.concrete);
-    auto member = [&](const UltimateSpan &u, double webCm, double heightCm) {
-        const double limit = crushingLimit(webCm * 10, (heightCm - in.cover) * 10, concrete) / 1e3;
+    auto member = [&](const UltimateSpan &u, double webCm, double heightCm, const MemberDesign &) {
+        const double d = (heightCm - in.cover) * 10;
+        const double limit = crushingLimit(webCm * 10, d, concrete) / 1e3;
         return std::any_of(u.stations.begin(), u.stations.end(), [&](const EnvelopeStation &st) {
             return std::max(std::abs(st.shearMax), std::abs(st.shearMin)) > limit;
         });
     };
     for (qsizetype i = 0; i < s.values.ultimate.spans.size(); ++i)
-        if (member(s.values.ultimate.spans[i], s.beam.spans[i].webWidth, s.beam.spans[i].totalHeight))
+        if (member(s.values.ultimate.spans[i], s.beam.spans[i].webWidth, s.beam.spans[i].totalHeight, r.spans[i]))
             return true;
     for (BeamEnd end : {LeftEnd, RightEnd})
         if (const auto &u = s.values.ultimate.cantilevers[end];
-            u && member(*u, s.beam.cantilevers[end].webWidth, s.beam.cantilevers[end].totalHeight))
+            u && member(*u, s.beam.cantilevers[end].webWidth, s.beam.cantilevers[end].totalHeight,
+                        *r.cantilevers[end]))
             return true;
     return false;
 }
@@ -418,15 +399,14 @@ TEST(BeamReinforcement, RandomBeamsPassEveryCheckAndKeepNothingSpare)
         const ReinforcementInput input = generousTyping(s.beam, seed);
         const BeamReinforcement r = s.reinforce(input);
         ASSERT_TRUE(r.computed) << r.warnings.join(u'\n').toStdString();
-        if (crushes(s, input)) {
+        if (crushes(s, input, r)) {
             // The limit proposed, failing and said.
             EXPECT_FALSE(r.ok);
             EXPECT_TRUE(r.warnings.join(u'\n').contains(u"bielle compresse"_s));
             continue;
         }
 
-        std::vector<Short> shorts;
-        const std::vector<Failure> failures = recheck(s, r, &shorts);
+        const std::vector<Failure> failures = recheck(s, r);
         for (const Failure &f : failures)
             ADD_FAILURE() << f;
         EXPECT_TRUE(r.ok) << r.warnings.join(u'\n').toStdString();
@@ -435,16 +415,11 @@ TEST(BeamReinforcement, RandomBeamsPassEveryCheckAndKeepNothingSpare)
         for (const auto &[what, variant] : leaner(s, r))
             EXPECT_FALSE(recheck(s, variant).empty()) << what << " still passes: the proposal wastes it";
 
-        // Support bars as long as the stations that need them ask.
         for (int k = 0; k < r.supports.size(); ++k) {
             const TopBars &t = r.supports[k].top;
-            if (t.count == 0)
-                continue;
-            const auto [left, right] = expectedLengths(s, r, shorts, k);
-            if (!t.typed.lengthLeft)
-                EXPECT_EQ(t.lengthLeft, left) << "support " << k + 1;
-            if (!t.typed.lengthRight)
-                EXPECT_EQ(t.lengthRight, right) << "support " << k + 1;
+            EXPECT_TRUE(multipleOf(t.lengthLeft, 0.05) || t.typed.lengthLeft || k == 0) << "support " << k + 1;
+            EXPECT_TRUE(multipleOf(t.lengthRight, 0.05) || t.typed.lengthRight || k == r.spans.size())
+                << "support " << k + 1;
         }
         for (const MemberView &v : membersOf(s, r)) {
             expectStepsHoldStations(v);
@@ -472,6 +447,41 @@ TEST(BeamReinforcement, RandomBeamsPassEveryCheckAndKeepNothingSpare)
         }
     }
     EXPECT_GT(cutMembers, 0);
+}
+
+// A 6 m span, 30×50, 10 kN/m and 250 kN at 1.05 m, G1 taken at 1: the
+// shear jumps at 1.05 m, between the stations at 0.90 and 1.20 m.  The end
+// zone reaches past the load; stopped at 0.90 m it fails from there to the
+// load, and says so by the stretch's ends.
+TEST(BeamReinforcement, ShearBetweenStationsIsCarriedOrNamedByItsStretch)
+{
+    BeamModel m = beamOf({span(6, 30, 50, 10)});
+    m.spans[0].loads << SpanLoad{SpanLoad::Point, LoadCategory::G1, 250, 1.05, 0};
+    m.factors.gammaG1 = 1;
+    const Solved s(m);
+    const BeamReinforcement r = s.reinforce();
+    ASSERT_TRUE(r.computed);
+    EXPECT_TRUE(r.ok) << r.warnings.join(u'\n').toStdString();
+    EXPECT_GT(r.spans[0].stirrups.lengthLeft, 1.05);
+    for (const Failure &f : recheck(s, r))
+        ADD_FAILURE() << f;
+
+    ReinforcementInput in;
+    in.spans.resize(1);
+    in.spans[0].stirrups = {8.0, 2, 15.0, 20.0, 0.9, std::nullopt};
+    const BeamReinforcement typed = s.reinforce(in);
+    EXPECT_FALSE(typed.ok);
+    EXPECT_TRUE(typed.spans[0].stations[3].ok()) << "the station at 0.90 m is in the zone";
+    const QStringList lines = typed.warnings.filter(u"da x = "_s);
+    ASSERT_EQ(lines.size(), 1) << typed.warnings.join(u'\n').toStdString();
+    const QRegularExpression form(uR"(^Campata 1, da x = 0,90 a 1,05 m: VEd (\d+,\d) > VRd (\d+,\d) kN$)"_s);
+    const QRegularExpressionMatch match = form.match(lines[0]);
+    ASSERT_TRUE(match.hasMatch()) << lines[0].toStdString();
+    const QLocale italian(QLocale::Italian);
+    const double vEd = italian.toDouble(match.captured(1)), vRd = italian.toDouble(match.captured(2));
+    // At 0.90 m, where the stretch begins: 250·4.95/6 + 30 - 10·0.9 kN.
+    EXPECT_NEAR(vEd, 250 * 4.95 / 6 + 30 - 9, 0.06);
+    EXPECT_GT(vEd, vRd);
 }
 
 // ---- typed groups -----------------------------------------------------------------
@@ -523,7 +533,8 @@ TEST(BeamReinforcement, TypedGroupsTooSmallFailWhereTheChecksSayAndAreNamed)
         ASSERT_TRUE(std::any_of(failures.begin(), failures.end(), [&](const Failure &f) { return f.what == c.failing; }));
         std::set<std::pair<int, int>> failing;
         for (const Failure &f : failures)
-            failing.insert({f.member.index, f.station});
+            if (f.station >= 0)
+                failing.insert({f.member.index, f.station});
         if (!c.failingInSpan2.empty()) {
             std::set<int> inSpan2;
             for (const auto &[span, station] : failing)

@@ -1,0 +1,62 @@
+// One member's envelope between stations.
+#include "rc/MemberEnvelope.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace velbo::reinforcement {
+
+namespace {
+
+// Halving stops when the two sides are this close (m).
+constexpr double resolution = 1e-9;
+
+} // namespace
+
+double MemberEnvelope::shear(double from, double to) const
+{
+    const EnvelopeRange r = m_query.shears(m_member, from, to);
+    return std::max(std::abs(r.max), std::abs(r.min)) * m_units.newton;
+}
+
+EnvelopeRange MemberEnvelope::moments(double from, double to) const
+{
+    const EnvelopeRange r = m_query.moments(m_member, from, to);
+    return {r.max * m_units.newtonMillimetre, r.min * m_units.newtonMillimetre};
+}
+
+double MemberEnvelope::lastExceeding(double from, double to, const Exceeds &exceeds)
+{
+    if (!(to >= from) || !exceeds(from, to))
+        return from;
+    if (exceeds(to, to))
+        return to;
+    // exceeds(lo, to) holds, exceeds(hi, to) does not.
+    double lo = from, hi = to;
+    while (hi - lo > resolution) {
+        const double mid = lo + (hi - lo) / 2;
+        if (mid <= lo || mid >= hi)
+            break;
+        (exceeds(mid, to) ? lo : hi) = mid;
+    }
+    return hi;
+}
+
+double MemberEnvelope::firstExceeding(double from, double to, const Exceeds &exceeds)
+{
+    if (!(to >= from) || !exceeds(from, to))
+        return to;
+    if (exceeds(from, from))
+        return from;
+    // exceeds(from, hi) holds, exceeds(from, lo) does not.
+    double lo = from, hi = to;
+    while (hi - lo > resolution) {
+        const double mid = lo + (hi - lo) / 2;
+        if (mid <= lo || mid >= hi)
+            break;
+        (exceeds(from, mid) ? hi : lo) = mid;
+    }
+    return lo;
+}
+
+} // namespace velbo::reinforcement
