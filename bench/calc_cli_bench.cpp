@@ -1,6 +1,8 @@
 // velbo-calc as a whole process: start, read a 160-span beam, solve, print
-// the results with their design values and envelopes as JSON, exit.  The
-// program is the one built beside the benchmark, or the one named by
+// the results with their design values, envelopes and reinforcement as JSON
+// or as the text listing, exit; and beside them the start alone
+// (--version), which is what loading the program and its libraries costs.
+// The program is the one built beside the benchmark, or the one named by
 // VELBO_CALC, to compare two builds on the same machine.
 #include "calc/ResultsJson.h"
 
@@ -34,7 +36,30 @@ QByteArray beamJson(int spans, bool design)
     return json;
 }
 
-void runVelboCalc(benchmark::State &state, bool design)
+QString program()
+{
+    const QString other = qEnvironmentVariable("VELBO_CALC");
+    return other.isEmpty() ? QStringLiteral(VELBO_BIN_DIR "/velbo-calc") : other;
+}
+
+// Runs velbo-calc with `args` (the beam file last, when there is one) until
+// it exits, reading all it prints.
+void runProcesses(benchmark::State &state, const QStringList &args)
+{
+    for (auto _ : state) {
+        QProcess process;
+        process.start(program(), args);
+        if (!process.waitForFinished(10000) || process.exitStatus() != QProcess::NormalExit
+            || process.exitCode() != 0) {
+            state.SkipWithError("velbo-calc failed");
+            return;
+        }
+        benchmark::DoNotOptimize(process.readAllStandardOutput());
+    }
+}
+
+// `options` on a beam of state.range(0) spans.
+void runVelboCalc(benchmark::State &state, bool design, const QStringList &options)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("beam.json"));
@@ -44,26 +69,24 @@ void runVelboCalc(benchmark::State &state, bool design)
         return;
     }
     file.close();
-    const QString other = qEnvironmentVariable("VELBO_CALC");
-    const QString program = other.isEmpty() ? QStringLiteral(VELBO_BIN_DIR "/velbo-calc") : other;
-    for (auto _ : state) {
-        QProcess process;
-        process.start(program, {QStringLiteral("--json"), path});
-        if (!process.waitForFinished(10000) || process.exitCode() != 0) {
-            state.SkipWithError("velbo-calc failed");
-            return;
-        }
-        benchmark::DoNotOptimize(process.readAllStandardOutput());
-    }
+    runProcesses(state, options + QStringList{path});
 }
 
+// The start alone: the program, its libraries, its application object.
+void VelboCalcVersion(benchmark::State &state) { runProcesses(state, {QStringLiteral("--version")}); }
+BENCHMARK(VelboCalcVersion)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // A beam with G1 only, as before G2 and Q were known.
-void VelboCalcJson(benchmark::State &state) { runVelboCalc(state, false); }
+void VelboCalcJson(benchmark::State &state) { runVelboCalc(state, false, {QStringLiteral("--json")}); }
 BENCHMARK(VelboCalcJson)->Arg(160)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A beam with G1, G2, Q and its factors.
-void VelboCalcJsonEnvelope(benchmark::State &state) { runVelboCalc(state, true); }
+void VelboCalcJsonEnvelope(benchmark::State &state) { runVelboCalc(state, true, {QStringLiteral("--json")}); }
 BENCHMARK(VelboCalcJsonEnvelope)->Arg(160)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The text listing of the same beam, under the locale the benchmark runs in.
+void VelboCalcListing(benchmark::State &state) { runVelboCalc(state, true, {}); }
+BENCHMARK(VelboCalcListing)->Arg(160)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -4,9 +4,11 @@
 #include "report/PageNumbers.h"
 #include "report/PrintDocument.h"
 #include "report/ResultsReport.h"
+#include "report/SiteReport.h"
 #include "report/StreamedReport.h"
 #include "report/WholeFile.h"
 
+#include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -144,6 +146,21 @@ void writeReportFiles(const std::function<void(PrintDocument &)> &compose, const
         const QString reason = obstacle(report.failedFile());
         cannotWrite(report.failedFile(), reason.isEmpty() ? u"scrittura non riuscita"_s : reason);
     }
+}
+
+ReportWriters reportFileWriters()
+{
+    ReportWriters writers;
+    writers.beam = [](const QString &title, const ResultsListing &listing, const DesignListing *design,
+                      const ReinforcementListing *reinforcement, const ReportFiles &files) {
+        writeReportFiles(title, listing, design, reinforcement, files);
+    };
+    writers.site = [](const QString &site, const QList<SiteBeam> &beams, const ReportFiles &files) {
+        writeReportFiles([&](PrintDocument &document) {
+            composeSiteReport(document, site, beams, QDate::currentDate());
+        }, files);
+    };
+    return writers;
 }
 
 } // namespace velbo

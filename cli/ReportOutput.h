@@ -4,6 +4,8 @@
 // same memory.
 #pragma once
 
+#include "cli/Command.h"
+
 #include <QString>
 
 #include <functional>
@@ -14,16 +16,6 @@ class DesignListing;
 class PrintDocument;
 class ReinforcementListing;
 class ResultsListing;
-
-struct ReportFiles
-{
-    QString html; // empty: no HTML
-    QString pdf;  // empty: no PDF
-    // Lines on standard error telling how far the report has got, once it
-    // has taken more than a second.
-    bool progress = false;
-    bool any() const { return !html.isEmpty() || !pdf.isEmpty(); }
-};
 
 // Composes the report of `listing` under `title`, with the design values of
 // `design` and the section of `reinforcement` when given (the report the
@@ -39,5 +31,9 @@ void writeReportFiles(const QString &title, const ResultsListing &listing, const
                       const ReinforcementListing *reinforcement, const ReportFiles &files);
 // The same for any document: `compose` builds it (with page numbers).
 void writeReportFiles(const std::function<void(PrintDocument &)> &compose, const ReportFiles &files);
+
+// The writers of velbo-calc-report's runs: one beam's report as above, a
+// site's as composeSiteReport composes it, dated today.
+ReportWriters reportFileWriters();
 
 } // namespace velbo

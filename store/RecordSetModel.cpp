@@ -115,3 +115,8 @@ Qt::ItemFlags RecordSetModel::flags(const QModelIndex &index) const
 }
 
 } // namespace velbo
+
+// Compiled here rather than with the rest of the folder's meta-objects, so
+// that a program that reads records without showing them (velbo-calc)
+// links nothing of this model, whose grey is Qt GUI's.
+#include "moc_RecordSetModel.cpp"

@@ -20,6 +20,12 @@ QString data(const char *name) { return QStringLiteral(VELBO_TEST_DATA "/") + QS
 Outcome velboCalc(const QStringList &args, const QByteArray &input, const QString &locale,
                   const QString &dataHome, const std::function<void()> &beforeExec)
 {
+    return runCalcProgram(QStringLiteral(VELBO_BIN_DIR "/velbo-calc"), args, input, locale, dataHome, beforeExec);
+}
+
+Outcome runCalcProgram(const QString &program, const QStringList &args, const QByteArray &input,
+                       const QString &locale, const QString &dataHome, const std::function<void()> &beforeExec)
+{
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (!dataHome.isEmpty())
@@ -32,7 +38,7 @@ Outcome velboCalc(const QStringList &args, const QByteArray &input, const QStrin
     process.setProcessEnvironment(env);
     if (beforeExec)
         process.setChildProcessModifier(beforeExec);
-    process.start(QStringLiteral(VELBO_BIN_DIR "/velbo-calc"), args);
+    process.start(program, args);
     if (!process.waitForStarted())
         return {};
     process.write(input);

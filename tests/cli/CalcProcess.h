@@ -32,6 +32,10 @@ QString data(const char *name);
 Outcome velboCalc(const QStringList &args, const QByteArray &input = {},
                   const QString &locale = QStringLiteral("C.UTF-8"), const QString &dataHome = {},
                   const std::function<void()> &beforeExec = {});
+// The same with another copy of velbo-calc, `program`.
+Outcome runCalcProgram(const QString &program, const QStringList &args, const QByteArray &input = {},
+                       const QString &locale = QStringLiteral("C.UTF-8"), const QString &dataHome = {},
+                       const std::function<void()> &beforeExec = {});
 
 // Stores the beam of data/three_spans.json in the data file at path
 // (created when missing) under `title`, its spans numbered 3, 7, 9 and its

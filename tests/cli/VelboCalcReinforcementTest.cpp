@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -98,7 +99,9 @@ TEST(VelboCalcReinforcement, ATypedGroupIsKeptAndAFailingStationSaid)
     ASSERT_FALSE(warnings.isEmpty());
     for (const QJsonValue &w : warnings) {
         EXPECT_TRUE(w.toString().contains(u"NON VERIFICATA"_s)) << qPrintable(w.toString());
-        EXPECT_TRUE(outcome.err.contains(w.toString().toUtf8())) << qPrintable(w.toString());
+        // Said with the decimal point of the run's locale (C).
+        const QString said = QString(w.toString()).replace(QRegularExpression(u"(\\d),(\\d)"_s), u"\\1.\\2"_s);
+        EXPECT_TRUE(outcome.err.contains(said.toUtf8())) << qPrintable(said);
     }
     EXPECT_TRUE(warnings[0].toString().startsWith(u"Campata 1"_s)) << qPrintable(warnings[0].toString());
     // The other spans are proposed as before.

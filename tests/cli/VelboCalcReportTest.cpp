@@ -292,10 +292,15 @@ TEST(VelboCalcReport, AnUnderReinforcedTypedGroupIsSaidInTheListingTheReportAndO
     EXPECT_FALSE(warnings.filter(u"Campata 2, x = "_s).filter(u": NON VERIFICATA ("_s).isEmpty())
         << warnings.join(u'\n').toStdString();
 
+    // Said on standard error with the decimal point of the run's locale (C),
+    // listed as the reinforcement writes them.
     QStringList said;
     for (const QString &line : QString::fromUtf8(run.err).split(u'\n', Qt::SkipEmptyParts))
         said << line.mid(QStringLiteral("velbo-calc: attenzione: ").size());
-    EXPECT_EQ(said, warnings);
+    QStringList pointed = warnings;
+    for (QString &w : pointed)
+        w.replace(QRegularExpression(u"(\\d),(\\d)"_s), u"\\1.\\2"_s);
+    EXPECT_EQ(said, pointed);
 
     const QString printed = pdfPages(pdf).join(u'\n');
     for (const QString &text : {u"2Ø8*"_s, u"NON VERIFICATA"_s, warnings[0], warnings.last()})

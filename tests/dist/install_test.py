@@ -15,6 +15,9 @@ import unittest
 BUILD = os.path.abspath(sys.argv[1])
 VERSION = sys.argv[2]
 APP_ID = "eu.velbo.Velbo"
+SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+# velbo-calc's report program, which it starts for --html and --pdf.
+REPORT_PROGRAM = "libexec/velbo/velbo-calc-report"
 
 
 def run(*args, **kwargs):
@@ -43,9 +46,10 @@ class Install(unittest.TestCase):
                  f"share/icons/hicolor/scalable/apps/{APP_ID}.svg",
                  "share/man/man1/velbo-calc.1"]
         files += [f"share/icons/hicolor/{s}x{s}/apps/{APP_ID}.png" for s in (48, 128, 256)]
+        files.append(REPORT_PROGRAM)
         for f in files:
             self.assertTrue(os.path.isfile(self.path(f)), f)
-        for f in ("bin/velbo", "bin/velbo-calc"):
+        for f in ("bin/velbo", "bin/velbo-calc", REPORT_PROGRAM):
             self.assertTrue(os.access(self.path(f), os.X_OK), f)
         # Each PNG is the size its folder says.
         for s in (48, 128, 256):
@@ -82,6 +86,23 @@ class Install(unittest.TestCase):
                           env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
             self.assertEqual(version.returncode, 0, version.stderr)
             self.assertIn(VERSION, version.stdout)
+        # velbo-calc, run from the prefix, writes its report through the
+        # installed report program, and loads nothing of Qt GUI for its
+        # listing.
+        beam = os.path.join(SOURCE, "tests", "cli", "data", "three_spans.json")
+        pdf = os.path.join(self.tmp.name, "rapporto.pdf")
+        env = dict(os.environ, LC_ALL="C.UTF-8", LANG="C.UTF-8")
+        env.pop("QT_QPA_PLATFORM", None)
+        report = run(self.path("bin/velbo-calc"), "--pdf", pdf, beam, env=env)
+        self.assertEqual(report.returncode, 0, report.stderr)
+        self.assertEqual(report.stdout, run(self.path("bin/velbo-calc"), beam, env=env).stdout)
+        text = run("pdftotext", "-layout", pdf, "-")
+        self.assertEqual(text.returncode, 0, text.stderr)
+        self.assertIn("Trave di prova", text.stdout)
+        self.assertIn("Pagina 1 di", text.stdout)
+        loaded = run(self.path("bin/velbo-calc"), env=dict(os.environ, LD_TRACE_LOADED_OBJECTS="1")).stdout
+        self.assertIn("libQt6Core", loaded)
+        self.assertNotIn("libQt6Gui", loaded)
         # The program starts on its main window and creates its data file;
         # it runs until it is stopped.
         data = os.path.join(self.tmp.name, "data")
@@ -101,7 +122,7 @@ class Package(unittest.TestCase):
             deb = os.path.join(out, debs[0])
             self.assertTrue(debs[0].startswith(f"velbo_{VERSION}_"), debs[0])
             listing = run("dpkg-deb", "-c", deb).stdout
-            for f in ("./usr/bin/velbo", "./usr/bin/velbo-calc",
+            for f in ("./usr/bin/velbo", "./usr/bin/velbo-calc", "./usr/" + REPORT_PROGRAM,
                       f"./usr/share/applications/{APP_ID}.desktop",
                       f"./usr/share/metainfo/{APP_ID}.metainfo.xml",
                       f"./usr/share/icons/hicolor/48x48/apps/{APP_ID}.png",
