@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -238,12 +239,14 @@ private:
     void object(const QString &owner, const QString &path)
     {
         ++m_at;
-        QStringList names;
+        // A set: an object of a hundred thousand fields is read in linear
+        // time, as the parser reads it.
+        QSet<QString> names;
         while (next() == '"') {
             const QString name = string();
             if (names.contains(name))
                 throw Error(owner + u"il campo \"%1%2\" è ripetuto"_s.arg(path, name));
-            names << name;
+            names.insert(name);
             if (next() == ':')
                 ++m_at;
             value(owner, path + name + u'.', owner.isEmpty() && path.isEmpty() && name == u"spans");
