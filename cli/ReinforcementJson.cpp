@@ -2,18 +2,44 @@
 
 #include "base/Error.h"
 #include "calc/JsonText.h"
-#include "rc/Bars.h"
 #include "rc/Materials.h"
+#include "rc/TypedRules.h"
 
 #include <QJsonArray>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace velbo {
 
 using namespace Qt::StringLiterals;
+using namespace reinforcement;
 
 namespace {
+
+// "il campo "cover" vale 1e+308: ...": a value that breaks its rule.
+Error refusal(const QString &path, double value, const QString &rule)
+{
+    return Error(u"il campo \"%1\" vale %2: %3"_s.arg(path, typedNumber(value), rule));
+}
+
+// The path of a typed place in the document.
+QString pathOf(const TypedPlace &place)
+{
+    static const char16_t *const Names[] = {u"count", u"diameter", u"legs", u"spacingEnd", u"spacingMiddle",
+                                            u"lengthLeft", u"lengthRight"};
+    const QString field = QString::fromUtf16(Names[place.field]);
+    switch (place.group) {
+    case TypedPlace::ContinuousTop: return u"reinforcement.continuousTop."_s + field;
+    case TypedPlace::SupportTop: return u"reinforcement.supports[%1].top.%2"_s.arg(place.support - 1).arg(field);
+    case TypedPlace::Bottom:
+    case TypedPlace::Stirrups: break;
+    }
+    const QString member = place.member.kind == Member::Span
+        ? u"reinforcement.spans[%1]"_s.arg(place.member.index)
+        : (place.member.index == LeftEnd ? u"reinforcement.cantilevers.left"_s : u"reinforcement.cantilevers.right"_s);
+    return member + (place.group == TypedPlace::Bottom ? u".bottom."_s : u".stirrups."_s) + field;
+}
 
 // Reads the fields of one object, each named by its whole path in errors
 // ("reinforcement.spans[2].bottom.count").
@@ -41,36 +67,19 @@ public:
             throw Error(u"il campo \"%1\" deve essere un numero"_s.arg(name(field)));
         return v.toDouble();
     }
-    std::optional<double> positive(const QString &field) const
+    // A number that keeps the rule of `kind` (rc/TypedRules.h).
+    std::optional<double> checked(const QString &field, TypedKind kind) const
     {
         const std::optional<double> v = number(field);
-        if (v && !(*v > 0))
-            throw Error(u"il campo \"%1\" deve essere maggiore di 0"_s.arg(name(field)));
+        if (v)
+            if (const QString rule = valueRule(kind, *v); !rule.isEmpty())
+                throw refusal(name(field), *v, rule);
         return v;
     }
-    std::optional<double> length(const QString &field) const
+    std::optional<int> whole(const QString &field, TypedKind kind) const
     {
-        const std::optional<double> v = number(field);
-        if (v && *v < 0)
-            throw Error(u"il campo \"%1\" non può essere negativo"_s.arg(name(field)));
-        return v;
-    }
-    std::optional<int> whole(const QString &field, int least) const
-    {
-        const std::optional<double> v = number(field);
-        if (!v)
-            return std::nullopt;
-        if (std::trunc(*v) != *v || *v < least || *v > 1000)
-            throw Error(u"il campo \"%1\" deve essere un numero intero da %2 a 1000"_s.arg(name(field)).arg(least));
-        return int(*v);
-    }
-    std::optional<double> diameter(const QString &field) const
-    {
-        const std::optional<double> v = number(field);
-        if (v && !isSoldDiameter(*v))
-            throw Error(u"il campo \"%1\" vale %2: il diametro di una barra è uno di %3"_s.arg(name(field)).arg(*v)
-                            .arg(QString::fromUtf16(SoldDiametersText)));
-        return v;
+        const std::optional<double> v = checked(field, kind);
+        return v ? std::optional<int>(int(*v)) : std::nullopt;
     }
     Fields object(const QString &field) const
     {
@@ -93,26 +102,26 @@ private:
     QString m_path;
 };
 
-BarsInput barsFrom(const Fields &f, int leastCount)
+BarsInput barsFrom(const Fields &f, TypedKind count)
 {
     f.refuseUnknown({u"count"_s, u"diameter"_s});
-    return {f.whole(u"count"_s, leastCount), f.diameter(u"diameter"_s)};
+    return {f.whole(u"count"_s, count), f.checked(u"diameter"_s, TypedKind::Diameter)};
 }
 
 MemberInput memberFrom(const Fields &f)
 {
     f.refuseUnknown({u"bottom"_s, u"stirrups"_s});
     MemberInput m;
-    m.bottom = barsFrom(f.object(u"bottom"_s), 0);
+    m.bottom = barsFrom(f.object(u"bottom"_s), TypedKind::BarCount);
     const Fields s = f.object(u"stirrups"_s);
     s.refuseUnknown({u"diameter"_s, u"legs"_s, u"spacingEnd"_s, u"spacingMiddle"_s, u"lengthLeft"_s,
                      u"lengthRight"_s});
-    m.stirrups.diameter = s.diameter(u"diameter"_s);
-    m.stirrups.legs = s.whole(u"legs"_s, 1);
-    m.stirrups.spacingEnd = s.positive(u"spacingEnd"_s);
-    m.stirrups.spacingMiddle = s.positive(u"spacingMiddle"_s);
-    m.stirrups.lengthLeft = s.length(u"lengthLeft"_s);
-    m.stirrups.lengthRight = s.length(u"lengthRight"_s);
+    m.stirrups.diameter = s.checked(u"diameter"_s, TypedKind::Diameter);
+    m.stirrups.legs = s.whole(u"legs"_s, TypedKind::Legs);
+    m.stirrups.spacingEnd = s.checked(u"spacingEnd"_s, TypedKind::Spacing);
+    m.stirrups.spacingMiddle = s.checked(u"spacingMiddle"_s, TypedKind::Spacing);
+    m.stirrups.lengthLeft = s.checked(u"lengthLeft"_s, TypedKind::Length);
+    m.stirrups.lengthRight = s.checked(u"lengthRight"_s, TypedKind::Length);
     return m;
 }
 
@@ -143,7 +152,7 @@ ReinforcementInput reinforcementFromJson(const QJsonObject &document, const Beam
                         "C30/37, C32/40, C35/45, C40/50, C45/55, C50/60"_s);
         in.concrete = v.toString();
     }
-    if (const auto cover = root.positive(u"cover"_s))
+    if (const auto cover = root.checked(u"cover"_s, TypedKind::Cover))
         in.cover = *cover;
     const Fields diameters = root.object(u"barDiameters"_s);
     diameters.refuseUnknown({u"bottom"_s, u"top"_s, u"continuousTop"_s, u"stirrups"_s});
@@ -152,14 +161,14 @@ ReinforcementInput reinforcementFromJson(const QJsonObject &document, const Beam
                                                                {u"continuousTop", &in.preferred.continuousTop},
                                                                {u"stirrups", &in.preferred.stirrups}};
     for (const auto &[field, target] : preferred)
-        if (const auto d = diameters.diameter(QString::fromUtf16(field)))
+        if (const auto d = diameters.checked(QString::fromUtf16(field), TypedKind::Diameter))
             *target = *d;
-    if (const auto legs = root.whole(u"stirrupLegs"_s, 1))
+    if (const auto legs = root.whole(u"stirrupLegs"_s, TypedKind::Legs))
         in.preferred.stirrupLegs = *legs;
 
     const Fields typed = root.object(u"reinforcement"_s);
     typed.refuseUnknown({u"continuousTop"_s, u"supports"_s, u"spans"_s, u"cantilevers"_s});
-    in.continuousTop = barsFrom(typed.object(u"continuousTop"_s), 0);
+    in.continuousTop = barsFrom(typed.object(u"continuousTop"_s), TypedKind::ContinuousCount);
     const int n = std::max(beam.spanCount, 0);
     const QJsonArray supports = typed.list(u"supports"_s);
     if (supports.size() > n + 1)
@@ -170,8 +179,10 @@ ReinforcementInput reinforcementFromJson(const QJsonObject &document, const Beam
         support.refuseUnknown({u"top"_s});
         const Fields top = support.object(u"top"_s);
         top.refuseUnknown({u"count"_s, u"diameter"_s, u"lengthLeft"_s, u"lengthRight"_s});
-        in.supports << SupportInput{{top.whole(u"count"_s, 0), top.diameter(u"diameter"_s),
-                                     top.length(u"lengthLeft"_s), top.length(u"lengthRight"_s)}};
+        in.supports << SupportInput{{top.whole(u"count"_s, TypedKind::BarCount),
+                                     top.checked(u"diameter"_s, TypedKind::Diameter),
+                                     top.checked(u"lengthLeft"_s, TypedKind::Length),
+                                     top.checked(u"lengthRight"_s, TypedKind::Length)}};
     }
     const QJsonArray spans = typed.list(u"spans"_s);
     if (spans.size() > n)
@@ -190,6 +201,10 @@ ReinforcementInput reinforcementFromJson(const QJsonObject &document, const Beam
                             .arg(cantilevers.name(side)));
         in.cantilevers[end] = memberFrom(cantilevers.object(side));
     }
+    // The values against one another and the beam.
+    const QList<TypedRefusal> refusals = typedRefusals(in, beam);
+    if (!refusals.isEmpty())
+        throw refusal(pathOf(refusals.first().place), refusals.first().value, refusals.first().rule);
     return in;
 }
 
@@ -210,9 +225,29 @@ JsonText &boolean(JsonText &out, bool value)
     return out << "false";
 }
 
+// "typed": the names of the fields typed, in the group's order.
+void typedFields(JsonText &out, std::initializer_list<std::pair<bool, const char *>> fields)
+{
+    out << "\"typed\": [";
+    bool first = true;
+    for (const auto &[typed, name] : fields) {
+        if (!typed)
+            continue;
+        if (!first)
+            out << ", ";
+        out << '"';
+        out.put(name, qsizetype(std::strlen(name)));
+        out << '"';
+        first = false;
+    }
+    out << ']';
+}
+
 void bars(JsonText &out, const Bars &b)
 {
-    out << "{\"count\": " << double(b.count) << ", \"diameter\": " << b.diameter << '}';
+    out << "{\"count\": " << double(b.count) << ", \"diameter\": " << b.diameter << ", ";
+    typedFields(out, {{b.typed.count, "count"}, {b.typed.diameter, "diameter"}});
+    out << '}';
 }
 
 void member(JsonText &out, const MemberDesign &m)
@@ -222,7 +257,11 @@ void member(JsonText &out, const MemberDesign &m)
     const Stirrups &s = m.stirrups;
     out << ", \"stirrups\": {\"diameter\": " << s.diameter << ", \"legs\": " << double(s.legs)
         << ", \"spacingEnd\": " << s.spacingEnd << ", \"spacingMiddle\": " << s.spacingMiddle
-        << ", \"lengthLeft\": " << s.lengthLeft << ", \"lengthRight\": " << s.lengthRight << "}, \"stations\": [";
+        << ", \"lengthLeft\": " << s.lengthLeft << ", \"lengthRight\": " << s.lengthRight << ", ";
+    typedFields(out, {{s.typed.diameter, "diameter"}, {s.typed.legs, "legs"}, {s.typed.spacingEnd, "spacingEnd"},
+                      {s.typed.spacingMiddle, "spacingMiddle"}, {s.typed.lengthLeft, "lengthLeft"},
+                      {s.typed.lengthRight, "lengthRight"}});
+    out << "}, \"stations\": [";
     for (size_t j = 0; j < m.stations.size(); ++j) {
         const StationDesign &st = m.stations[j];
         next(out, qsizetype(j)) << "{\"x\": " << st.x << ", \"momentMax\": " << st.momentMax
@@ -247,7 +286,10 @@ void writeReinforcementJson(JsonText &out, const BeamReinforcement &d)
     for (qsizetype k = 0; k < d.supports.size(); ++k) {
         const TopBars &t = d.supports[k].top;
         next(out, k) << "{\"top\": {\"count\": " << double(t.count) << ", \"diameter\": " << t.diameter
-            << ", \"lengthLeft\": " << t.lengthLeft << ", \"lengthRight\": " << t.lengthRight << "}}";
+            << ", \"lengthLeft\": " << t.lengthLeft << ", \"lengthRight\": " << t.lengthRight << ", ";
+        typedFields(out, {{t.typed.count, "count"}, {t.typed.diameter, "diameter"},
+                          {t.typed.lengthLeft, "lengthLeft"}, {t.typed.lengthRight, "lengthRight"}});
+        out << "}}";
     }
     out << "], \"spans\": [";
     for (qsizetype i = 0; i < d.spans.size(); ++i) {
@@ -274,7 +316,14 @@ void writeReinforcementJson(JsonText &out, const BeamReinforcement &d)
         }
         out << '}';
     }
-    out << ", \"ok\": ";
+    out << ", \"barList\": [";
+    for (qsizetype b = 0; b < d.bars.size(); ++b) {
+        const BarListEntry &e = d.bars[b];
+        next(out, b) << "{\"description\": " << e.group << ", \"count\": " << double(e.count)
+            << ", \"diameter\": " << e.diameter << ", \"length\": " << e.length << ", \"weight\": " << e.weight
+            << '}';
+    }
+    out << "], \"totalWeight\": " << d.totalWeight << ", \"ok\": ";
     boolean(out, d.ok) << ", \"warnings\": [";
     for (qsizetype w = 0; w < d.warnings.size(); ++w)
         next(out, w) << d.warnings[w];

@@ -12,10 +12,16 @@
 //                                             "lengthLeft", "lengthRight"}}, ...],
 //                     "cantilevers": {"left": {...as a span...}, "right": {...}}}
 // Any field of a group may be given, the rest is proposed.  A class that is
-// none of the program's, a diameter that is not one of the bars sold
-// (6 to 32 mm, and 40), a count that is not a whole number, a negative
-// length, a spacing or cover not above 0, a field of another name and more
-// supports or spans than the beam has are errors naming the field.
+// none of the program's, a value that breaks the rules of typed bars
+// (rc/TypedRules.h: counts, legs, diameters, spacings, lengths within the
+// members), a field of another name and more supports or spans than the
+// beam has are errors naming the field and its value.
+//
+// Output, beside the design of every group ("typed": the names of the
+// fields the engineer typed, in the group's order; [] when all were
+// proposed): "barList": [{"description", "count", "diameter" (mm),
+// "length" (m, one bar), "weight" (kg, all of them)}, ...] as
+// rc/BarList.h makes it, and "totalWeight" (kg).
 #pragma once
 
 #include "rc/BeamReinforcement.h"

@@ -143,9 +143,14 @@ BeamModel readStoredBeam(const QString &dataFile, qint64 beamId, const QLocale &
     const QString unpaired = pairing(beamId, sheet.title(), spans.recordCount(), supportNumbers);
     if (warnings && !unpaired.isEmpty())
         warnings->append(unpaired);
-    if (reinforcement)
-        file.read([&] { *reinforcement = readReinforcement(beam, spans, supports); });
-    return sheet.readBack(locale);
+    BeamModel model = sheet.readBack(locale);
+    if (reinforcement) {
+        file.read([&] { *reinforcement = readReinforcement(beam, spans, supports, model); });
+        // A value the engineer must mend, in a file that is sound.
+        if (!reinforcement->refused.isEmpty())
+            throw Error(u"Armature non progettate: "_s + reinforcement->refused.join(u"; "_s));
+    }
+    return model;
 }
 
 SiteContent readStoredSite(const QString &dataFile, qint64 siteId, const QLocale &locale, QStringList *notes)

@@ -36,7 +36,9 @@ namespace velbo {
 // the reading has to say about the file itself: a write cut short, read as
 // the file was before it.
 // `reinforcement`, when given, gets the bars typed for the beam
-// (records/ReinforcementRecords.h).
+// (records/ReinforcementRecords.h); a stored value of them that breaks its
+// rule throws Error naming it (its beam, span, table and field) and saying
+// that the file is sound, since nothing can be designed for the beam.
 BeamModel readStoredBeam(const QString &dataFile, qint64 beamId, const QLocale &locale = QLocale(),
                          QStringList *warnings = nullptr, QStringList *notes = nullptr,
                          ReinforcementInput *reinforcement = nullptr);

@@ -6,6 +6,8 @@
 #include "calc/Solver.h"
 #include "rc/Bars.h"
 #include "rc/Materials.h"
+#include "rc/TypedRules.h"
+#include "records/ReinforcementRecords.h"
 #include "records/SiteBeams.h"
 #include "store/Database.h"
 #include "store/RecordSet.h"
@@ -52,31 +54,41 @@ constexpr FieldCaption SupportFields[] = {
     {u"Sup-Diam", u"Superiori Ø (mm)"},   {u"Sup-LungSx", u"Lunghezza a sinistra (m)"},
     {u"Sup-LungDx", u"Lunghezza a destra (m)"}};
 
-enum class Kind { Count, Legs, Diameter, Positive, Length, Concrete, Number };
+enum class Kind { Rule, Concrete, Number };
 
-// What a field holds, told from its name.
-Kind kindOf(QStringView field)
+// What a field holds, told from its name (after a cantilever's prefix):
+// the rule of its value alone (rc/TypedRules.h) where it has one.
+Kind kindOf(QStringView field, reinforcement::TypedKind &rule)
 {
+    using reinforcement::TypedKind;
     if (field == u"CampataN" || field == u"NumAppoggio")
         return Kind::Number;
     if (field == u"Calcestruzzo")
         return Kind::Concrete;
     if (field.endsWith(u"Bracci") || field == u"BracciStaffe")
-        return Kind::Legs;
-    if (field.endsWith(u"-N"))
-        return Kind::Count;
-    if (field.endsWith(u"Diam") || field.startsWith(u"Diam"))
-        return Kind::Diameter;
-    if (field.contains(u"Passo") || field == u"Copriferro")
-        return Kind::Positive;
-    return Kind::Length;
+        rule = TypedKind::Legs;
+    else if (field == u"SupCont-N")
+        rule = TypedKind::ContinuousCount;
+    else if (field.endsWith(u"-N"))
+        rule = TypedKind::BarCount;
+    else if (field.endsWith(u"Diam") || field.startsWith(u"Diam"))
+        rule = TypedKind::Diameter;
+    else if (field.contains(u"Passo"))
+        rule = TypedKind::Spacing;
+    else if (field == u"Copriferro")
+        rule = TypedKind::Cover;
+    else
+        rule = TypedKind::Length;
+    return Kind::Rule;
 }
 
-// Why a text typed into `field` cannot be stored, or nothing.
+// Why a text typed into `field` cannot be stored, whatever else is typed,
+// or nothing.
 std::optional<QString> refusal(QStringView field, const QString &text)
 {
     const QString typed = text.trimmed();
-    const Kind kind = kindOf(field);
+    reinforcement::TypedKind rule{};
+    const Kind kind = kindOf(field, rule);
     if (kind == Kind::Number)
         return u"Il numero si cambia nell'editor della velbo."_s;
     if (typed.isEmpty())
@@ -90,29 +102,9 @@ std::optional<QString> refusal(QStringView field, const QString &text)
     const std::optional<double> v = parseMeasure(typed);
     if (!v)
         return std::nullopt; // the field's own refusal says why
-    switch (kind) {
-    case Kind::Count:
-    case Kind::Legs:
-        if (std::trunc(*v) != *v || *v < (kind == Kind::Legs ? 1 : 0) || *v > 1000)
-            return u"«%1»: %2 va scritto con un numero intero%3."_s.arg(
-                typed, kind == Kind::Legs ? u"il numero dei bracci"_s : u"il numero dei ferri"_s,
-                kind == Kind::Legs ? u" da 1 in su"_s : QString());
-        return std::nullopt;
-    case Kind::Diameter:
-        if (isSoldDiameter(*v))
-            return std::nullopt;
-        return u"Ø%1 mm non è un diametro in commercio: %2."_s.arg(typed, QString::fromUtf16(SoldDiametersText));
-    case Kind::Positive:
-        if (*v > 0)
-            return std::nullopt;
-        return u"«%1»: il passo e il copriferro vanno scritti maggiori di 0."_s.arg(typed);
-    case Kind::Length:
-        if (*v >= 0)
-            return std::nullopt;
-        return u"«%1»: una lunghezza non può essere negativa."_s.arg(typed);
-    default:
-        return std::nullopt;
-    }
+    if (const QString broken = reinforcement::valueRule(rule, *v); !broken.isEmpty())
+        return u"«%1»: %2."_s.arg(typed, broken);
+    return std::nullopt;
 }
 
 QString number(double value) { return formatNumber(value); }
@@ -268,10 +260,39 @@ void ArmatureWindow::buildWindow()
 void ArmatureWindow::setRules()
 {
     for (DataGrid *g : {m_materialGrid, m_spanGrid, m_supportGrid, m_cantileverGrids[0], m_cantileverGrids[1]}) {
-        g->setCellRule([g](const QModelIndex &cell, const QString &text) {
-            return refusal(g->recordSet()->fieldName(cell.column()), text);
+        g->setCellRule([this, g](const QModelIndex &cell, const QString &text) {
+            return cellRefusal(g->recordSet(), cell.row(), g->recordSet()->fieldName(cell.column()), text);
         });
     }
+}
+
+std::optional<QString> ArmatureWindow::cellRefusal(const RecordSet *set, int row, const QString &field,
+                                                   const QString &text) const
+{
+    if (std::optional<QString> alone = refusal(field, text))
+        return alone;
+    const QString typed = text.trimmed();
+    const std::optional<double> value = parseMeasure(typed);
+    if (!typed.isEmpty() && !value)
+        return std::nullopt; // the field's own refusal says why
+    // The values beside it as the design last read them: those that break
+    // a rule already are said in the verdict, and left out there.
+    ReinforcementInput after = m_typed;
+    assign(after, set, row, field, value);
+    const QList<reinforcement::TypedRefusal> broken = reinforcement::typedRefusals(after, m_model);
+    if (broken.isEmpty())
+        return std::nullopt;
+    return u"«%1»: %2."_s.arg(typed, reinforcement::refusalText(broken.first()));
+}
+
+void ArmatureWindow::assign(ReinforcementInput &input, const RecordSet *set, int row, QStringView field,
+                            std::optional<double> value) const
+{
+    const QStringView table = set == m_spans ? u"Campate" : set == m_supports ? u"Appoggio" : u"Velbo";
+    if (const std::optional<reinforcement::TypedPlace> place = typedPlaceOf(table, row, field))
+        reinforcement::setTyped(input, *place, value);
+    else if (field == u"DiamStaffe") // the stirrups' least spacing follows it where theirs is not typed
+        input.preferred.stirrups = value.value_or(PreferredDiameters{}.stirrups);
 }
 
 bool ArmatureWindow::openBeam(qint64 siteId, qint64 beamId, const QString &siteName, const QString &title)
@@ -342,9 +363,14 @@ void ArmatureWindow::redesign()
     try {
         const SiteBeam beam = readStoredBeam(*m_db, m_beamId);
         m_typed = beam.reinforcement;
+        m_model = beam.model;
         const BeamResults results = solve(beam.model);
         const DesignResults values = velbo::design(beam.model, results);
-        if (results.warnings.isEmpty() && values.computed)
+        // A stored value that breaks a rule: nothing is designed.
+        const QStringList refused = reinforcement::typedRuleRefusals(m_typed, m_model);
+        if (!refused.isEmpty())
+            m_design.warnings = refused;
+        else if (results.warnings.isEmpty() && values.computed)
             m_design = designReinforcement(beam.model, results, values, m_typed);
         else
             m_design.warnings = allWarnings(results, values);
@@ -420,15 +446,22 @@ QString ArmatureWindow::verdict() const { return m_verdict->text(); }
 void ArmatureWindow::showVerdict()
 {
     QString text;
-    if (!m_readError.isEmpty())
+    if (!m_readError.isEmpty()) {
         text = u"Impossibile leggere la velbo: "_s + m_readError;
-    else if (!m_design.computed)
-        text = u"Armature non progettate: "_s + m_design.warnings.join(u"; "_s);
-    else if (m_design.ok)
+    } else if (!m_design.computed) {
+        // The design's own refusals open with the same words: said once.
+        const QString opening = u"Armature non progettate: "_s;
+        QStringList why = m_design.warnings;
+        for (QString &w : why)
+            if (w.startsWith(opening))
+                w.remove(0, opening.size());
+        text = opening + why.join(u"; "_s);
+    } else if (m_design.ok) {
         text = u"Tutte le sezioni sono verificate.  Peso delle armature: %1 kg."_s
                    .arg(formatFixed(m_design.totalWeight, 1));
-    else
+    } else {
         text = u"Sezioni NON VERIFICATE:\n"_s + m_design.warnings.join(u'\n');
+    }
     m_verdict->setText(text);
 }
 

@@ -17,6 +17,7 @@
 
 #include <QMainWindow>
 #include <array>
+#include <optional>
 
 class QLabel;
 
@@ -65,6 +66,13 @@ private:
     void redesign();
     void showVerdict();
     QString proposal(const RecordSet *set, int row, int column) const;
+    // Why `text` cannot be stored in `field` of the record at `row` of
+    // `set`: its own rule, or a rule it would break with the values typed
+    // beside it and the beam (rc/TypedRules.h).
+    std::optional<QString> cellRefusal(const RecordSet *set, int row, const QString &field, const QString &text) const;
+    // `input` with the value of `field` of the record at `row` of `set`.
+    void assign(ReinforcementInput &input, const RecordSet *set, int row, QStringView field,
+                std::optional<double> value) const;
 
     Database *m_db;
     qint64 m_siteId = 0;
@@ -81,6 +89,7 @@ private:
     QLabel *m_verdict = nullptr;
     QLabel *m_refusal = nullptr;
     ReinforcementInput m_typed;
+    BeamModel m_model; // as the design last read it
     BeamReinforcement m_design;
     QString m_readError;
 };

@@ -866,7 +866,7 @@ void BeamEditor::RunCalculation()
     if (solved.warnings.isEmpty()) {
         const int span = m_spans->absolutePosition(), support = m_supports->absolutePosition();
         try {
-            typed = readReinforcement(*m_beam, *m_spans, *m_supports);
+            typed = readReinforcement(*m_beam, *m_spans, *m_supports, model);
         } catch (const Error &e) {
             unread = e.message();
         }

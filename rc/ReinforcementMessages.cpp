@@ -119,6 +119,8 @@ QStringList inputRefusals(const ReinforcementInput &input)
     if (!valueRule(TypedKind::Legs, p.stirrupLegs).isEmpty())
         out << u"Armature non progettate: numero preferito di bracci delle staffe non valido (%1)"_s.arg(
             p.stirrupLegs);
+    for (const QString &refused : input.refused)
+        out << u"Armature non progettate: "_s + refused;
     return out;
 }
 

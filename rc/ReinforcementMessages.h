@@ -18,7 +18,8 @@ namespace velbo::reinforcement {
 
 // Why nothing can be designed with `input`: an unknown concrete class, a
 // cover, a preferred diameter or number of legs that breaks its rule
-// (rc/TypedRules.h).  Empty when it can.
+// (rc/TypedRules.h), then each value its reader refused (input.refused).
+// Empty when it can.
 QStringList inputRefusals(const ReinforcementInput &input);
 
 // The typed values of the groups of a beam of `spanCount` spans that are no

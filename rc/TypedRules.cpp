@@ -262,6 +262,52 @@ bool TypedPlace::operator==(const TypedPlace &other) const
            && member.kind == other.member.kind && member.index == other.member.index;
 }
 
+void setTyped(ReinforcementInput &input, const TypedPlace &place, std::optional<double> value)
+{
+    const std::optional<int> count = value ? std::optional<int>(int(*value)) : std::nullopt;
+    auto bars = [&](std::optional<int> &n, std::optional<double> &diameter) {
+        if (place.field == TypedPlace::Count)
+            n = count;
+        else if (place.field == TypedPlace::Diameter)
+            diameter = value;
+    };
+    switch (place.group) {
+    case TypedPlace::ContinuousTop:
+        bars(input.continuousTop.count, input.continuousTop.diameter);
+        return;
+    case TypedPlace::SupportTop: {
+        while (input.supports.size() < place.support)
+            input.supports.append(SupportInput{});
+        TopBarsInput &t = input.supports[place.support - 1].top;
+        bars(t.count, t.diameter);
+        if (place.field == TypedPlace::LengthLeft)
+            t.lengthLeft = value;
+        else if (place.field == TypedPlace::LengthRight)
+            t.lengthRight = value;
+        return;
+    }
+    case TypedPlace::Bottom:
+    case TypedPlace::Stirrups:
+        break;
+    }
+    if (place.member.kind == Member::Span)
+        while (input.spans.size() <= place.member.index)
+            input.spans.append(MemberInput{});
+    MemberInput &m = place.member.kind == Member::Span ? input.spans[place.member.index]
+                                                       : input.cantilevers[size_t(place.member.index)];
+    if (place.group == TypedPlace::Bottom) {
+        bars(m.bottom.count, m.bottom.diameter);
+        return;
+    }
+    StirrupsInput &s = m.stirrups;
+    std::optional<double> *const numbers[] = {nullptr, &s.diameter, nullptr, &s.spacingEnd, &s.spacingMiddle,
+                                              &s.lengthLeft, &s.lengthRight};
+    if (place.field == TypedPlace::Legs)
+        s.legs = count;
+    else if (numbers[place.field])
+        *numbers[place.field] = value;
+}
+
 QList<TypedRefusal> typedRefusals(const ReinforcementInput &input, const BeamModel &beam)
 {
     return Checker(input, beam).run();
@@ -303,8 +349,6 @@ QString refusalText(const TypedRefusal &refusal)
 QStringList typedRuleRefusals(const ReinforcementInput &input, const BeamModel &beam)
 {
     QStringList out;
-    for (const QString &refused : input.refused)
-        out << u"Armature non progettate: "_s + refused;
     for (const TypedRefusal &r : typedRefusals(input, beam))
         out << u"Armature non progettate: "_s + refusalText(r);
     return out;

@@ -75,6 +75,10 @@ struct TypedPlace
     bool operator==(const TypedPlace &other) const;
 };
 
+// `input` with the value at `place` set to `value` (std::nullopt: not
+// typed), its lists grown to reach it; a count takes the whole part.
+void setTyped(ReinforcementInput &input, const TypedPlace &place, std::optional<double> value);
+
 // A typed value that breaks a rule: where it is, the value, and the rule in
 // Italian.
 struct TypedRefusal
@@ -98,12 +102,12 @@ QString placeName(const TypedPlace &place);
 // almeno 2,8 cm, il loro diametro (Ø8) più 20 mm".
 QString refusalText(const TypedRefusal &refusal);
 
-// Why nothing can be designed for `beam` with the groups of `input`: what
-// the reader of `input` refused (input.refused), then every refusal of
-// typedRefusals, each a sentence "Armature non progettate: Campata 2,
-// staffe, passo alle estremità 1 cm: il passo delle staffe è di almeno
-// 2,8 cm, il loro diametro più 20 mm".  Empty when the groups keep every
-// rule.
+// Why nothing can be designed for `beam` with the groups of `input`: every
+// refusal of typedRefusals, each a sentence "Armature non progettate:
+// Campata 2, staffe, passo alle estremità 1 cm: il passo delle staffe è di
+// almeno 2,8 cm, il loro diametro (Ø8) più 20 mm".  Empty when the groups
+// keep every rule.  What the reader of `input` refused is inputRefusals'
+// (rc/ReinforcementMessages.h), which needs no beam.
 QStringList typedRuleRefusals(const ReinforcementInput &input, const BeamModel &beam);
 
 } // namespace velbo::reinforcement

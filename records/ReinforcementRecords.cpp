@@ -1,6 +1,8 @@
+// The typed reinforcement read from a beam's records, each value held to
+// its rule where it was read.
 #include "records/ReinforcementRecords.h"
 
-#include "base/Error.h"
+#include "base/Numbers.h"
 #include "store/RecordSet.h"
 
 #include <QVariant>
@@ -10,93 +12,272 @@
 namespace velbo {
 
 using namespace Qt::StringLiterals;
+using reinforcement::TypedKind;
+using reinforcement::TypedPlace;
+using reinforcement::typedNumber;
 
 namespace {
 
-std::optional<double> number(const RecordSet &set, const QString &field)
+// A stored field's prefix for each cantilever, in the beam's record.
+const QString CantileverPrefix[2] = {u"SbalzoSx-"_s, u"SbalzoDx-"_s};
+
+// A field of one record: which beam it belongs to, and where in it.
+struct Where
+{
+    QString beam;   // "Trave 3 \"Primo piano\""
+    QString within; // "campata 2", "appoggio 3", "sbalzo sinistro"; empty for the beam's own
+    QString table;
+};
+
+// What a stored field holds: nothing, a number, or a text that is no
+// number (kept as stored, to be quoted).
+struct Stored
+{
+    std::optional<double> number;
+    QString unreadable;
+};
+
+Stored stored(const RecordSet &set, const QString &field)
 {
     const QVariant v = set.value(set.fieldIndex(field));
     if (v.isNull() || !v.isValid())
-        return std::nullopt;
-    if (v.typeId() == QMetaType::QString) {
-        const QString text = v.toString().trimmed();
-        if (text.isEmpty())
+        return {};
+    if (v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray) {
+        const QString text = v.typeId() == QMetaType::QString ? v.toString() : QString::fromUtf8(v.toByteArray());
+        if (text.trimmed().isEmpty())
+            return {};
+        // A number written as text, with either decimal separator.
+        if (const std::optional<double> d = parseMeasure(text, QLocale::c()))
+            return {d, {}};
+        return {std::nullopt, text};
+    }
+    return {v.toDouble(), {}};
+}
+
+// Reads the fields of one record, saying each value it cannot take.
+class Reader
+{
+public:
+    Reader(const RecordSet &set, Where where, QStringList &refused)
+        : m_set(set), m_where(std::move(where)), m_refused(refused)
+    {
+    }
+
+    // A number; a text that is no number is refused here, its rule later.
+    std::optional<double> number(const QString &field) const
+    {
+        const Stored s = stored(m_set, field);
+        if (!s.unreadable.isNull())
+            refuse(field, u"\"%1\""_s.arg(s.unreadable), u"non è un numero"_s);
+        return s.number;
+    }
+
+    // A count, which only a whole number within its rule can be.
+    std::optional<int> count(const QString &field, TypedKind kind) const
+    {
+        const std::optional<double> d = number(field);
+        if (!d)
             return std::nullopt;
-        bool ok = false;
-        const double d = text.toDouble(&ok);
-        if (!ok)
-            throw Error(u"Il campo %1 contiene \"%2\", che non è un numero."_s.arg(field, text));
+        if (const QString rule = reinforcement::valueRule(kind, *d); !rule.isEmpty()) {
+            refuse(field, typedNumber(*d), rule);
+            return std::nullopt;
+        }
+        return int(*d);
+    }
+
+    // A number that must keep the rule of `kind`.
+    std::optional<double> checked(const QString &field, TypedKind kind) const
+    {
+        const std::optional<double> d = number(field);
+        if (d)
+            if (const QString rule = reinforcement::valueRule(kind, *d); !rule.isEmpty()) {
+                refuse(field, typedNumber(*d), rule);
+                return std::nullopt;
+            }
         return d;
     }
-    return v.toDouble();
-}
 
-std::optional<int> count(const RecordSet &set, const QString &field)
-{
-    const std::optional<double> d = number(set, field);
-    if (!d)
-        return std::nullopt;
-    if (std::trunc(*d) != *d || std::abs(*d) > std::numeric_limits<int>::max())
-        throw Error(u"Il campo %1 contiene %2: un numero di ferri o di bracci va scritto intero."_s.arg(field)
-                        .arg(*d));
-    return int(*d);
-}
+    void refuse(const QString &field, const QString &value, const QString &rule) const
+    {
+        m_refused << sentence(m_where, field, value, rule);
+    }
+
+    static QString sentence(const Where &where, const QString &field, const QString &value, const QString &rule)
+    {
+        return u"%1%2: il valore %3 del campo %4 (tabella %5) non è accettabile: %6; il file dati è integro, va "
+               u"corretto il valore"_s.arg(where.beam, where.within.isEmpty() ? QString() : u", "_s + where.within,
+                                           value, field, where.table, rule);
+    }
+
+private:
+    const RecordSet &m_set;
+    Where m_where;
+    QStringList &m_refused;
+};
 
 // A member's bars and stirrups, its fields named `prefix` + the field.
-MemberInput member(const RecordSet &set, const QString &prefix)
+MemberInput member(const Reader &r, const QString &prefix)
 {
     MemberInput m;
-    m.bottom.count = count(set, prefix + u"Inf-N"_s);
-    m.bottom.diameter = number(set, prefix + u"Inf-Diam"_s);
-    m.stirrups.diameter = number(set, prefix + u"Staffe-Diam"_s);
-    m.stirrups.legs = count(set, prefix + u"Staffe-Bracci"_s);
-    m.stirrups.spacingEnd = number(set, prefix + u"Staffe-PassoEstr"_s);
-    m.stirrups.spacingMiddle = number(set, prefix + u"Staffe-PassoCentr"_s);
-    m.stirrups.lengthLeft = number(set, prefix + u"Staffe-LungSx"_s);
-    m.stirrups.lengthRight = number(set, prefix + u"Staffe-LungDx"_s);
+    m.bottom.count = r.count(prefix + u"Inf-N"_s, TypedKind::BarCount);
+    m.bottom.diameter = r.number(prefix + u"Inf-Diam"_s);
+    m.stirrups.diameter = r.number(prefix + u"Staffe-Diam"_s);
+    m.stirrups.legs = r.count(prefix + u"Staffe-Bracci"_s, TypedKind::Legs);
+    m.stirrups.spacingEnd = r.number(prefix + u"Staffe-PassoEstr"_s);
+    m.stirrups.spacingMiddle = r.number(prefix + u"Staffe-PassoCentr"_s);
+    m.stirrups.lengthLeft = r.number(prefix + u"Staffe-LungSx"_s);
+    m.stirrups.lengthRight = r.number(prefix + u"Staffe-LungDx"_s);
     return m;
+}
+
+// Where the record of a typed place stands in its beam: "campata 2",
+// "appoggio 3", "sbalzo sinistro"; empty for the beam's own record.
+QString recordOf(const TypedPlace &place)
+{
+    switch (place.group) {
+    case TypedPlace::ContinuousTop: return {};
+    case TypedPlace::SupportTop: return u"appoggio %1"_s.arg(place.support);
+    case TypedPlace::Bottom:
+    case TypedPlace::Stirrups: break;
+    }
+    if (place.member.kind == Member::Span)
+        return u"campata %1"_s.arg(place.member.index + 1);
+    return place.member.index == LeftEnd ? u"sbalzo sinistro"_s : u"sbalzo destro"_s;
+}
+
+// The names of a group's fields, by TypedPlace::Field; empty where the
+// group has no such field.
+const QString SupportFields[] = {u"Sup-N"_s, u"Sup-Diam"_s, {}, {}, {}, u"Sup-LungSx"_s, u"Sup-LungDx"_s};
+const QString BottomFields[] = {u"Inf-N"_s, u"Inf-Diam"_s, {}, {}, {}, {}, {}};
+const QString StirrupFields[] = {{}, u"Staffe-Diam"_s, u"Staffe-Bracci"_s, u"Staffe-PassoEstr"_s,
+                                 u"Staffe-PassoCentr"_s, u"Staffe-LungSx"_s, u"Staffe-LungDx"_s};
+const QString ContinuousFields[] = {u"SupCont-N"_s, u"SupCont-Diam"_s, {}, {}, {}, {}, {}};
+
+// The field of `names` called `field`, as a place of `group`.
+std::optional<TypedPlace> placeIn(const QString (&names)[7], TypedPlace::Group group, QStringView field)
+{
+    for (int f = 0; f < 7; ++f)
+        if (!names[f].isEmpty() && names[f] == field)
+            return TypedPlace{group, TypedPlace::Field(f)};
+    return std::nullopt;
+}
+
+// A member's place named `field` (after any prefix).
+std::optional<TypedPlace> memberPlace(Member member, QStringView field)
+{
+    std::optional<TypedPlace> place = placeIn(BottomFields, TypedPlace::Bottom, field);
+    if (!place)
+        place = placeIn(StirrupFields, TypedPlace::Stirrups, field);
+    if (place)
+        place->member = member;
+    return place;
 }
 
 } // namespace
 
-ReinforcementInput readReinforcement(const RecordSet &beam, RecordSet &spans, RecordSet &supports)
+StoredField storedField(const TypedPlace &place)
+{
+    switch (place.group) {
+    case TypedPlace::ContinuousTop: return {u"Velbo"_s, ContinuousFields[place.field]};
+    case TypedPlace::SupportTop: return {u"Appoggio"_s, SupportFields[place.field]};
+    case TypedPlace::Bottom:
+    case TypedPlace::Stirrups: break;
+    }
+    const QString field = place.group == TypedPlace::Bottom ? BottomFields[place.field] : StirrupFields[place.field];
+    if (place.member.kind == Member::Span)
+        return {u"Campate"_s, field};
+    return {u"Velbo"_s, CantileverPrefix[place.member.index] + field};
+}
+
+std::optional<TypedPlace> typedPlaceOf(QStringView table, int row, QStringView field)
+{
+    if (table == u"Campate")
+        return memberPlace(Member{Member::Span, row}, field);
+    if (table == u"Appoggio") {
+        std::optional<TypedPlace> place = placeIn(SupportFields, TypedPlace::SupportTop, field);
+        if (place)
+            place->support = row + 1;
+        return place;
+    }
+    if (table != u"Velbo")
+        return std::nullopt;
+    for (BeamEnd end : {LeftEnd, RightEnd})
+        if (field.startsWith(CantileverPrefix[end]))
+            return memberPlace(Member{Member::Cantilever, end}, field.mid(CantileverPrefix[end].size()));
+    return placeIn(ContinuousFields, TypedPlace::ContinuousTop, field);
+}
+
+namespace {
+
+// The sentence for a value stored at `place` of the beam `beam`.
+QString refusalOf(const TypedPlace &place, const QString &beam, const QString &value, const QString &rule)
+{
+    const StoredField stored = storedField(place);
+    return Reader::sentence({beam, recordOf(place), stored.table}, stored.field, value, rule);
+}
+
+} // namespace
+
+ReinforcementInput readReinforcement(const RecordSet &beam, RecordSet &spans, RecordSet &supports,
+                                     const BeamModel &model)
 {
     ReinforcementInput in;
+    const QString title = beam.field(u"Descrizione").trimmed();
+    const QString beamName = title.isEmpty() ? u"Trave %1"_s.arg(beam.field(u"ID"))
+                                             : u"Trave %1 \"%2\""_s.arg(beam.field(u"ID"), title);
+    const Reader own(beam, {beamName, {}, u"Velbo"_s}, in.refused);
+
     const QString concrete = beam.field(u"Calcestruzzo").trimmed();
     if (!concrete.isEmpty())
         in.concrete = concrete;
-    if (const auto cover = number(beam, u"Copriferro"_s))
+    if (const auto cover = own.checked(u"Copriferro"_s, TypedKind::Cover))
         in.cover = *cover;
-    if (const auto d = number(beam, u"DiamInf"_s))
-        in.preferred.bottom = *d;
-    if (const auto d = number(beam, u"DiamSup"_s))
-        in.preferred.top = *d;
-    if (const auto d = number(beam, u"DiamSupCont"_s))
-        in.preferred.continuousTop = *d;
-    if (const auto d = number(beam, u"DiamStaffe"_s))
-        in.preferred.stirrups = *d;
-    if (const auto legs = count(beam, u"BracciStaffe"_s))
+    const std::pair<const char16_t *, double *> preferred[] = {{u"DiamInf", &in.preferred.bottom},
+                                                               {u"DiamSup", &in.preferred.top},
+                                                               {u"DiamSupCont", &in.preferred.continuousTop},
+                                                               {u"DiamStaffe", &in.preferred.stirrups}};
+    for (const auto &[field, target] : preferred)
+        if (const auto d = own.checked(QString::fromUtf16(field), TypedKind::Diameter))
+            *target = *d;
+    if (const auto legs = own.count(u"BracciStaffe"_s, TypedKind::Legs))
         in.preferred.stirrupLegs = *legs;
-    in.continuousTop.count = count(beam, u"SupCont-N"_s);
-    in.continuousTop.diameter = number(beam, u"SupCont-Diam"_s);
-    in.cantilevers[LeftEnd] = member(beam, u"SbalzoSx-"_s);
-    in.cantilevers[RightEnd] = member(beam, u"SbalzoDx-"_s);
+    in.continuousTop.count = own.count(u"SupCont-N"_s, TypedKind::ContinuousCount);
+    in.continuousTop.diameter = own.number(u"SupCont-Diam"_s);
+    // A cantilever the beam does not have keeps what its fields hold unread.
+    for (BeamEnd end : {LeftEnd, RightEnd})
+        if (model.cantilevers[end].present())
+            in.cantilevers[end] = member(Reader(beam, {beamName, end == LeftEnd ? u"sbalzo sinistro"_s
+                                                                              : u"sbalzo destro"_s, u"Velbo"_s},
+                                                   in.refused),
+                                         CantileverPrefix[end]);
 
     // A beam never opened has no spans and no supports, and an empty set
     // has no first record to move to: nothing is typed there.
     if (spans.recordCount() > 0)
         for (spans.moveFirst(); !spans.eof(); spans.moveNext())
-            in.spans << member(spans, QString());
+            in.spans << member(Reader(spans, {beamName, u"campata %1"_s.arg(in.spans.size() + 1), u"Campate"_s},
+                                      in.refused),
+                               QString());
     if (supports.recordCount() > 0) {
         for (supports.moveFirst(); !supports.eof(); supports.moveNext()) {
+            const Reader r(supports, {beamName, u"appoggio %1"_s.arg(in.supports.size() + 1), u"Appoggio"_s},
+                           in.refused);
             SupportInput s;
-            s.top.count = count(supports, u"Sup-N"_s);
-            s.top.diameter = number(supports, u"Sup-Diam"_s);
-            s.top.lengthLeft = number(supports, u"Sup-LungSx"_s);
-            s.top.lengthRight = number(supports, u"Sup-LungDx"_s);
+            s.top.count = r.count(u"Sup-N"_s, TypedKind::BarCount);
+            s.top.diameter = r.number(u"Sup-Diam"_s);
+            s.top.lengthLeft = r.number(u"Sup-LungSx"_s);
+            s.top.lengthRight = r.number(u"Sup-LungDx"_s);
             in.supports << s;
         }
     }
+
+    // The rules of the values against one another and the beam, each value
+    // that breaks one said where it is stored and left not typed.
+    const QList<reinforcement::TypedRefusal> refusals = reinforcement::typedRefusals(in, model);
+    for (const reinforcement::TypedRefusal &r : refusals)
+        in.refused << refusalOf(r.place, beamName, typedNumber(r.value), r.rule);
+    for (const reinforcement::TypedRefusal &r : refusals)
+        reinforcement::setTyped(in, r.place, std::nullopt);
     return in;
 }
 

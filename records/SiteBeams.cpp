@@ -92,7 +92,7 @@ SiteBeam readBeam(Database &db, RecordSet &beam, const BeamKeys &keys, bool with
     InputSheet sheet;
     copyStoredBeam(sheet, beam, spans, supports, withLoads ? &loads : nullptr);
     SiteBeam read{id, sheet.readBack(locale), {}};
-    read.reinforcement = readReinforcement(beam, spans, supports);
+    read.reinforcement = readReinforcement(beam, spans, supports, read.model);
     return read;
 }
 

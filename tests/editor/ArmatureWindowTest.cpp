@@ -1,7 +1,8 @@
 // The reinforcement's window on a stored beam: proposals in grey and what is
 // typed in black, a typed value stored at once with the design following it,
 // a cleared cell back to the proposal, numbers with either separator, and
-// values that mean nothing refused with the reason and never stored.
+// values that break a rule of typed bars refused with the reason and never
+// stored, or named and designed with nothing when they were stored.
 #include "calc/Design.h"
 #include "calc/Solver.h"
 #include "editor/ArmatureWindow.h"
@@ -147,45 +148,98 @@ TEST_F(ArmatureWindowTest, ATypedGroupIsStoredAtOnceAndClearingItReturnsThePropo
     EXPECT_TRUE(window->verdict().startsWith(u"Tutte le sezioni sono verificate"_s));
 }
 
-TEST_F(ArmatureWindowTest, NumbersReadWithEitherSeparatorAndMeaninglessValuesAreRefused)
+// Each value held to the rules of a typed one (rc/TypedRules.h), alone and
+// against the values beside it and the beam: the second span is 6.5 m
+// long, the left cantilever 1.5 m; the cases run in order, each on what the
+// ones before it stored.
+TEST_F(ArmatureWindowTest, NumbersReadWithEitherSeparatorAndValuesThatBreakARuleAreRefused)
 {
+    enum Grid { Spans, Supports, Materials };
     struct Case
     {
+        Grid grid;
+        int row;
         const char16_t *field;
         const char *typed;
         const char *stored; // nullptr: refused, nothing stored
+        QString said = {};  // a part of the refusal
     };
-    const Case cases[] = {{u"Staffe-LungSx", "1.25", "1.25"}, {u"Staffe-LungSx", "1,35", "1.35"},
-                          {u"Inf-N", "2.5", nullptr},         {u"Inf-Diam", "15", nullptr},
-                          {u"Staffe-PassoCentr", "0", nullptr}, {u"Staffe-LungDx", "-1", nullptr},
-                          {u"CampataN", "4", nullptr}};
+    const Case cases[] = {
+        {Spans, 1, u"Staffe-LungSx", "1.25", "1.25"},
+        {Spans, 1, u"Staffe-LungSx", "1,35", "1.35"},
+        {Spans, 1, u"Inf-N", "2.5", nullptr, u"un numero di ferri è un intero"_s},
+        {Spans, 1, u"Inf-Diam", "15", nullptr, u"il diametro di una barra è uno di"_s},
+        {Spans, 1, u"Staffe-PassoCentr", "0", nullptr},
+        {Spans, 1, u"Staffe-LungDx", "-1", nullptr},
+        {Spans, 1, u"CampataN", "4", nullptr},
+        {Spans, 1, u"Staffe-Bracci", "7", nullptr, u"da 1 a 6 bracci"_s},
+        {Spans, 1, u"Staffe-PassoEstr", "2,7", nullptr, u"almeno 2,8 cm, il loro diametro (Ø8) più 20 mm"_s},
+        {Spans, 1, u"Staffe-PassoEstr", "2.8", "2.8"},
+        // The preferred diameter the stirrups take would bring them closer.
+        {Materials, 0, u"DiamStaffe", "10", nullptr, u"Campata 2, staffe, passo alle estremità 2,8 cm"_s},
+        {Spans, 1, u"Staffe-LungSx", "6,6", nullptr, u"la campata 2 (lunga 6,5 m)"_s},
+        {Spans, 1, u"Staffe-LungDx", "5.2", nullptr, u"insieme, 1,35 + 5,2 m"_s},
+        {Spans, 1, u"Staffe-LungDx", "5.15", "5.15"},
+        {Supports, 1, u"Sup-LungDx", "9", nullptr, u"nella campata 2 (lunga 6,5 m)"_s},
+        {Supports, 0, u"Sup-LungSx", "1,6", nullptr, u"nello sbalzo sinistro (lungo 1,5 m)"_s},
+        {Supports, 0, u"Sup-LungSx", "1,5", "1.5"},
+        {Materials, 0, u"SupCont-N", "0", nullptr, u"da 2 a 1000"_s},
+        {Materials, 0, u"SupCont-N", "2", "2"},
+    };
     for (const QLocale &locale : {QLocale::c(), QLocale(QLocale::Italian, QLocale::Italy)}) {
         QLocale::setDefault(locale);
+        sqlite::exec(db->handle(), u"UPDATE Campate SET \"Staffe-PassoEstr\" = NULL, \"Staffe-LungDx\" = NULL"_s);
         window->propose();
-        DataGrid *spans = window->spanGrid();
         auto *refusal = window->findChild<QLabel *>(u"lblRifiuto"_s);
         for (const Case &c : cases) {
             const std::string where = locale.name().toStdString() + " " + c.typed;
-            const QString sql = u"SELECT coalesce(\"%1\", 'vuoto') FROM Campate WHERE ID = 12"_s
-                                    .arg(QString::fromUtf16(c.field));
-            const QString before = stored(sql);
-            QLineEdit *editor = typeInto(spans, 1, c.field, QString::fromLatin1(c.typed));
+            DataGrid *grid = c.grid == Spans      ? window->spanGrid()
+                             : c.grid == Supports ? window->supportGrid()
+                                                  : window->materialGrid();
+            const QString sql = c.grid == Spans ? u"SELECT coalesce(\"%1\", 'vuoto') FROM Campate WHERE ID = 12"_s
+                                : c.grid == Supports
+                                    ? u"SELECT coalesce(\"%1\", 'vuoto') FROM Appoggio WHERE NumAppoggio = %2"_s
+                                    : u"SELECT coalesce(\"%1\", 'vuoto') FROM Velbo WHERE ID = 5"_s;
+            const QString query = sql.arg(QString::fromUtf16(c.field)).arg(c.row + 1);
+            const QString before = stored(query);
+            QLineEdit *editor = typeInto(grid, c.row, c.field, QString::fromLatin1(c.typed));
             ASSERT_NE(editor, nullptr) << where;
             if (c.stored) {
-                EXPECT_FALSE(spans->isEditing()) << where;
-                EXPECT_EQ(stored(sql), QString::fromLatin1(c.stored)) << where;
+                EXPECT_FALSE(grid->isEditing()) << where;
+                EXPECT_EQ(stored(query), QString::fromLatin1(c.stored)) << where;
                 continue;
             }
-            EXPECT_TRUE(spans->isEditing()) << where;
+            EXPECT_TRUE(grid->isEditing()) << where;
             EXPECT_FALSE(refusal->text().isEmpty()) << where;
-            EXPECT_EQ(stored(sql), before) << where;
+            EXPECT_TRUE(refusal->text().contains(c.said)) << where << " " << qPrintable(refusal->text());
+            EXPECT_EQ(stored(query), before) << where;
             // "Proponi" does not run on a refused value; Escape gives it up.
             window->findChild<QPushButton *>(u"cmdProponi"_s)->click();
-            EXPECT_TRUE(spans->isEditing()) << where;
+            EXPECT_TRUE(grid->isEditing()) << where;
             QTest::keyClick(editor, Qt::Key_Escape);
-            EXPECT_FALSE(spans->isEditing()) << where;
+            EXPECT_FALSE(grid->isEditing()) << where;
         }
     }
+    EXPECT_TRUE(window->design().computed);
+}
+
+// A stored value that breaks a rule: the window names it, and designs
+// nothing for the beam.
+TEST_F(ArmatureWindowTest, AStoredValueThatBreaksARuleIsNamedAndNothingIsDesigned)
+{
+    sqlite::exec(db->handle(), u"UPDATE Campate SET \"Staffe-Bracci\" = 1000, \"Inf-N\" = 'abc' WHERE ID = 13"_s);
+    window->propose();
+    EXPECT_FALSE(window->design().computed);
+    EXPECT_EQ(window->verdict(),
+              u"Armature non progettate: Trave 5 \"Trave\", campata 3: il valore \"abc\" del campo Inf-N (tabella "
+              u"Campate) non è accettabile: non è un numero; il file dati è integro, va corretto il valore; Trave 5 "
+              u"\"Trave\", campata 3: il valore 1000 del campo Staffe-Bracci (tabella Campate) non è accettabile: le "
+              u"staffe hanno da 1 a 6 bracci, un numero intero; il file dati è integro, va corretto il valore"_s);
+    // Mended in the window, the beam is designed again.
+    ASSERT_NE(typeInto(window->spanGrid(), 2, u"Staffe-Bracci", u"4"_s), nullptr);
+    ASSERT_NE(typeInto(window->spanGrid(), 2, u"Inf-N", QString()), nullptr);
+    EXPECT_TRUE(window->design().computed);
+    EXPECT_EQ(window->design().spans[2].stirrups.legs, 4);
 }
 
 TEST_F(ArmatureWindowTest, ProponiFollowsTheBeamAsTheEditorLeftIt)

@@ -168,19 +168,16 @@ TEST(TypedRules, ValuesAreSaidAsTyped)
         EXPECT_EQ(typedNumber(c.value), c.text) << c.value;
 }
 
-// The sentences the design refuses a beam with: the reader's own first,
-// then each value of the groups, named with its unit.
+// The sentences the design refuses a beam with: each value of the groups,
+// named with its unit, from the beam's left.
 TEST(TypedRules, RefusalsAreSentencesNamingTheGroupTheFieldAndTheValue)
 {
     ReinforcementInput in;
-    in.refused << u"Trave 1, campata 1: il valore \"abc\" del campo Inf-N (tabella Campate) non è accettabile"_s;
     in.continuousTop.count = 0;
     span(in, 2).stirrups.spacingEnd = 1.5;
     support(in, 2).lengthLeft = 5.5;
     EXPECT_EQ(typedRuleRefusals(in, twoSpansAndACantilever()),
               (QStringList{
-                  u"Armature non progettate: Trave 1, campata 1: il valore \"abc\" del campo Inf-N (tabella Campate) "
-                  u"non è accettabile"_s,
                   u"Armature non progettate: Ferri superiori continui, numero 0: i ferri superiori continui sono un "
                   u"numero intero da 2 a 1000: le staffe ne tengono uno in ogni angolo in alto"_s,
                   u"Armature non progettate: Appoggio 2, ferri superiori, lunghezza a sinistra 5,5 m: i ferri "

@@ -1,10 +1,13 @@
 // The reinforcement typed for a beam through every command that changes its
 // records: read back as typed, with its span after a renumbering and a
 // deletion, unchanged by the unit switch (no field of it is in the units of
-// force), copied with the beam, kept by a compaction and a repair.
-#include "base/Error.h"
+// force), copied with the beam, kept by a compaction and a repair; a value
+// that breaks the rules of a typed one named where it is stored.
+#include "rc/ReinforcementMessages.h"
+#include "rc/TypedRules.h"
 #include "editor/UnitSwitch.h"
 #include "records/BeamRecords.h"
+#include "records/ReinforcementRecords.h"
 #include "records/SiteBeams.h"
 #include "records/SiteRecords.h"
 #include "store/Database.h"
@@ -15,6 +18,7 @@
 #include "support/QtPrinters.h"
 
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace velbo;
@@ -162,16 +166,104 @@ TEST_F(ReinforcementRecords, CopiedWithTheBeamAndKeptByCompactionAndRepair)
     expectTyped(stored(), 1, 2, 3);
 }
 
-TEST_F(ReinforcementRecords, ACountThatIsNoWholeNumberIsRefusedNotRounded)
+// A stored value that breaks the rules of a typed one is named where it is
+// stored, left not typed, and stops the design of its beam; the others are
+// read as stored, and the file is said to be sound.
+TEST_F(ReinforcementRecords, AValueThatBreaksItsRuleIsNamedWhereItIsStored)
 {
-    sqlite::exec(db->handle(), u"UPDATE Campate SET \"Inf-N\" = 2.5 WHERE ID = 11"_s);
-    try {
-        stored();
-        FAIL() << "read";
-    } catch (const Error &e) {
-        EXPECT_TRUE(e.message().contains(u"Inf-N"_s)) << qPrintable(e.message());
-        EXPECT_TRUE(e.message().contains(u"intero"_s)) << qPrintable(e.message());
+    const struct
+    {
+        const char *sql;
+        QString refused; // the whole sentence, or its parts in order
+        std::function<bool(const ReinforcementInput &)> leftOut;
+    } cases[] = {
+        {"UPDATE Campate SET \"Inf-N\" = 1.5 WHERE ID = 11",
+         u"Trave 5 \"Trave\", campata 1: il valore 1,5 del campo Inf-N (tabella Campate) non è accettabile: un numero "
+         u"di ferri è un intero da 0 a 1000; il file dati è integro, va corretto il valore"_s,
+         [](auto &in) { return !in.spans[0].bottom.count; }},
+        {"UPDATE Campate SET \"Inf-N\" = 'abc' WHERE ID = 13",
+         u"Trave 5 \"Trave\", campata 3: il valore \"abc\" del campo Inf-N (tabella Campate) non è accettabile: non "
+         u"è un numero; il file dati è integro, va corretto il valore"_s,
+         [](auto &in) { return !in.spans[2].bottom.count; }},
+        {"UPDATE Velbo SET DiamStaffe = 'NaN' WHERE ID = 5",
+         u"Trave 5 \"Trave\": il valore \"NaN\" del campo DiamStaffe (tabella Velbo)"_s,
+         [](auto &in) { return in.preferred.stirrups == 8; }},
+        {"UPDATE Campate SET \"Inf-Diam\" = 17 WHERE ID = 12",
+         u"Trave 5 \"Trave\", campata 2: il valore 17 del campo Inf-Diam (tabella Campate) non è accettabile: il "
+         u"diametro di una barra è uno di 6, 8, 10"_s,
+         [](auto &in) { return !in.spans[1].bottom.diameter && in.spans[1].bottom.count == 5; }},
+        {"UPDATE Campate SET \"Staffe-Bracci\" = 1001 WHERE ID = 12",
+         u"Trave 5 \"Trave\", campata 2: il valore 1001 del campo Staffe-Bracci (tabella Campate)"_s,
+         [](auto &in) { return !in.spans[1].stirrups.legs; }},
+        {"UPDATE Campate SET \"Staffe-PassoEstr\" = 0.01 WHERE ID = 12",
+         u"Trave 5 \"Trave\", campata 2: il valore 0,01 del campo Staffe-PassoEstr (tabella Campate) non è "
+         u"accettabile: il passo delle staffe è di almeno 3 cm, il loro diametro (Ø10) più 20 mm"_s,
+         [](auto &in) { return !in.spans[1].stirrups.spacingEnd; }},
+        {"UPDATE Velbo SET \"SupCont-N\" = 0 WHERE ID = 5",
+         u"Trave 5 \"Trave\": il valore 0 del campo SupCont-N (tabella Velbo)"_s,
+         [](auto &in) { return !in.continuousTop.count; }},
+        {"UPDATE Velbo SET \"SbalzoSx-Staffe-LungSx\" = 2 WHERE ID = 5",
+         u"Trave 5 \"Trave\", sbalzo sinistro: il valore 2 del campo SbalzoSx-Staffe-LungSx (tabella Velbo) non è "
+         u"accettabile: una zona d'estremità non supera lo sbalzo sinistro (lungo 1,5 m)"_s,
+         [](auto &in) { return !in.cantilevers[LeftEnd].stirrups.lengthLeft; }},
+        {"UPDATE Appoggio SET \"Sup-LungDx\" = 9 WHERE NumAppoggio = 3",
+         u"Trave 5 \"Trave\", appoggio 3: il valore 9 del campo Sup-LungDx (tabella Appoggio) non è accettabile: i "
+         u"ferri entrano nella campata 3 (lunga 4 m) e non vanno oltre la sua fine"_s,
+         [](auto &in) { return !in.supports[2].top.lengthRight && in.supports[2].top.lengthLeft == 1.85; }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sql);
+        sqlite::exec(db->handle(), u"SAVEPOINT bad"_s);
+        sqlite::exec(db->handle(), QString::fromLatin1(c.sql));
+        const SiteBeam read = readStoredBeam(*db, 5, QLocale::c());
+        sqlite::exec(db->handle(), u"ROLLBACK TO bad; RELEASE bad"_s);
+        const ReinforcementInput &in = read.reinforcement;
+        ASSERT_EQ(in.refused.size(), 1) << qPrintable(in.refused.join(u'\n'));
+        EXPECT_TRUE(in.refused[0].startsWith(c.refused)) << qPrintable(in.refused[0]);
+        EXPECT_TRUE(in.refused[0].endsWith(u"; il file dati è integro, va corretto il valore"_s));
+        EXPECT_TRUE(c.leftOut(in));
+        // Nothing is designed for the beam, and only the value is said.
+        EXPECT_EQ(reinforcement::inputRefusals(in), QStringList{u"Armature non progettate: "_s + in.refused[0]});
+        EXPECT_TRUE(reinforcement::typedRuleRefusals(in, read.model).isEmpty());
     }
+    // A site reads its other beams all the same.
+    sqlite::exec(db->handle(), u"UPDATE Campate SET \"Inf-N\" = 'abc' WHERE ID = 11"_s);
+    const SiteContent site = readSite(*db, 1, QLocale::c());
+    ASSERT_EQ(site.beams.size(), 1);
+    EXPECT_EQ(site.beams[0].reinforcement.refused.size(), 1);
+    EXPECT_EQ(site.beams[0].reinforcement.spans[1].bottom.count, 5);
+}
+
+// Every typed place is found again from the field it is stored in, and
+// every field of a group's record names a place.
+TEST(ReinforcementFields, EachTypedPlaceIsFoundAgainFromItsField)
+{
+    using reinforcement::TypedPlace;
+    QList<TypedPlace> places;
+    for (auto field : {TypedPlace::Count, TypedPlace::Diameter})
+        places << TypedPlace{TypedPlace::ContinuousTop, field};
+    for (auto field : {TypedPlace::Count, TypedPlace::Diameter, TypedPlace::LengthLeft, TypedPlace::LengthRight})
+        places << TypedPlace{TypedPlace::SupportTop, field, 3};
+    for (Member m : {Member{Member::Span, 1}, Member{Member::Cantilever, LeftEnd}, Member{Member::Cantilever, RightEnd}}) {
+        for (auto field : {TypedPlace::Count, TypedPlace::Diameter})
+            places << TypedPlace{TypedPlace::Bottom, field, 0, m};
+        for (auto field : {TypedPlace::Diameter, TypedPlace::Legs, TypedPlace::SpacingEnd, TypedPlace::SpacingMiddle,
+                           TypedPlace::LengthLeft, TypedPlace::LengthRight})
+            places << TypedPlace{TypedPlace::Stirrups, field, 0, m};
+    }
+    QStringList fields;
+    for (const TypedPlace &place : places) {
+        const StoredField stored = storedField(place);
+        const int row = place.group == TypedPlace::SupportTop ? place.support - 1 : place.member.index;
+        const std::optional<TypedPlace> found = typedPlaceOf(stored.table, row, stored.field);
+        ASSERT_TRUE(found.has_value()) << qPrintable(stored.table + u'.' + stored.field);
+        EXPECT_TRUE(*found == place) << qPrintable(stored.table + u'.' + stored.field);
+        fields << stored.field;
+    }
+    fields.removeDuplicates();
+    EXPECT_EQ(fields.size(), 2 + 4 + 3 * 8);
+    for (const char16_t *other : {u"DiamStaffe", u"Copriferro", u"Luce", u"SbalzoSx-Carico"})
+        EXPECT_FALSE(typedPlaceOf(u"Velbo", 0, other).has_value());
 }
 
 } // namespace
