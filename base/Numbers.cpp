@@ -2,7 +2,12 @@
 
 #include <QByteArray>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <optional>
 
 namespace velbo {
 
@@ -16,6 +21,92 @@ QLocale withoutGrouping(const QLocale &locale)
 }
 
 bool isBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
+
+// The signs a locale writes its numbers with, kept for the last locale a
+// number was written in: asking the locale each time (the system's asks
+// the system) costs more than writing the number.
+struct NumberSigns
+{
+    QLocale locale;
+    QString point;
+    QString minus;
+    bool asciiDigits = false;
+};
+
+const NumberSigns &signsOf(const QLocale &locale)
+{
+    thread_local std::optional<NumberSigns> last;
+    if (!last || !(last->locale == locale))
+        last = NumberSigns{locale, locale.decimalPoint(), locale.negativeSign(), locale.zeroDigit() == u"0"};
+    return *last;
+}
+
+// Whether `value` lies exactly halfway between two numbers of `decimals`
+// decimals, where the locale's writer rounds away from zero and
+// std::to_chars to the even digit.  value = m * 2^e with m odd, so
+// value * 10^decimals = m * 5^decimals * 2^(e + decimals), whose fraction
+// is one half exactly when e + decimals is -1.
+bool halfway(double value, int decimals)
+{
+    if (value == 0.0)
+        return false;
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    const int biased = int((bits >> 52) & 0x7ff);
+    std::uint64_t m = bits & ((std::uint64_t(1) << 52) - 1);
+    int e = -1074;
+    if (biased != 0) {
+        m |= std::uint64_t(1) << 52;
+        e = biased - 1075;
+    }
+    while ((m & 1) == 0) {
+        m >>= 1;
+        ++e;
+    }
+    return e + decimals == -1;
+}
+
+// formatFixed for the numbers a listing is made of, the same text the
+// locale writes, many times faster: the digits as std::to_chars writes
+// them, which are the locale's for every number below 10^15 that does not
+// lie halfway at its last decimal, with the locale's decimal point and
+// minus.  Nothing for any other number, or a locale with digits of its own.
+std::optional<QString> plainFixed(double value, int decimals, const QLocale &locale)
+{
+    if (decimals < 0 || decimals > 15 || !(std::fabs(value) < 1e15) || halfway(value, decimals))
+        return std::nullopt;
+    const NumberSigns &signs = signsOf(locale);
+    if (!signs.asciiDigits)
+        return std::nullopt;
+    char text[40];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+    if (error != std::errc())
+        return std::nullopt;
+    bool zero = true;
+    for (const char *c = text; c < end; ++c)
+        zero = zero && (*c < '1' || *c > '9');
+    // Written into room made once: a long beam's listing writes hundreds of
+    // thousands of numbers.
+    QString out(qsizetype(end - text) + signs.minus.size() + signs.point.size(), Qt::Uninitialized);
+    QChar *to = out.data();
+    auto put = [&to](const QString &sign) {
+        std::copy(sign.cbegin(), sign.cend(), to);
+        to += sign.size();
+    };
+    for (const char *c = text; c < end; ++c) {
+        if (*c == '-') {
+            // A value that rounds to zero is written without a sign.
+            if (!zero)
+                put(signs.minus);
+        } else if (*c == '.') {
+            put(signs.point);
+        } else {
+            *to++ = QLatin1Char(*c);
+        }
+    }
+    out.truncate(to - out.constData());
+    return out;
+}
 
 } // namespace
 
@@ -220,6 +311,8 @@ QString formatFixed(double value, int decimals, const QLocale &locale)
 {
     if (!std::isfinite(value))
         value = 0.0;
+    if (std::optional<QString> plain = plainFixed(value, decimals, locale))
+        return *std::move(plain);
     QString s = withoutGrouping(locale).toString(value, 'f', decimals);
     // A value that rounds to zero is written without a sign.
     if (s.startsWith(locale.negativeSign())) {

@@ -142,6 +142,16 @@ void TextGrid::setCols(int n)
         colors.resize(n);
 }
 
+void TextGrid::viewRow(int row, std::vector<QStringView> &cells) const
+{
+    cells.assign(size_t(m_cols), QStringView());
+    if (row < 0 || row >= rows())
+        return;
+    qsizetype at = m_rows[size_t(row)];
+    for (int c = 0; c < m_cols; ++c)
+        at = readCell(at, &cells[size_t(c)]);
+}
+
 QString TextGrid::text(int row, int col) const
 {
     if (!contains(row, col))
@@ -217,32 +227,60 @@ void TextGrid::setColor(int row, int col, const QColor &color)
     colors[col] = color;
 }
 
+namespace {
+
+// Appends one line of `cells` aligned in `widths` to `out`, as alignedRow
+// writes it.
+template <typename Cells>
+void appendAligned(QString &out, const Cells &cells, const QList<qsizetype> &widths)
+{
+    const qsizetype start = out.size();
+    for (qsizetype c = 0; c < qsizetype(cells.size()); ++c) {
+        const QStringView cell(cells[size_t(c)]);
+        const qsizetype blanks = std::max<qsizetype>(0, widths[c] - cell.size());
+        if (c == 0) {
+            out += cell;
+            out.resize(out.size() + blanks, u' ');
+        } else {
+            out.resize(out.size() + 2 + blanks, u' ');
+            out += cell;
+        }
+    }
+    qsizetype end = out.size();
+    while (end > start && out[end - 1] == u' ')
+        --end;
+    out.truncate(end);
+}
+
+} // namespace
+
 QString alignedRow(const QStringList &cells, const QList<qsizetype> &widths)
 {
     QString line;
-    for (int c = 0; c < cells.size(); ++c) {
-        if (c == 0)
-            line += cells[c].leftJustified(widths[c]);
-        else
-            line += QStringLiteral("  ") + cells[c].rightJustified(widths[c]);
-    }
-    while (line.endsWith(u' '))
-        line.chop(1);
+    appendAligned(line, cells, widths);
     return line;
 }
 
 QString alignedRows(const TextGrid &grid)
 {
+    // Each row read once, its cells viewed where the grid keeps them: a
+    // long beam's stations run to thousands of rows.
+    std::vector<QStringView> cells;
     QList<qsizetype> widths(grid.cols(), 0);
-    for (int r = 0; r < grid.rows(); ++r)
-        for (int c = 0; c < grid.cols(); ++c)
-            widths[c] = std::max(widths[c], grid.text(r, c).size());
-    QString out;
     for (int r = 0; r < grid.rows(); ++r) {
-        QStringList cells;
+        grid.viewRow(r, cells);
         for (int c = 0; c < grid.cols(); ++c)
-            cells << grid.text(r, c);
-        out += alignedRow(cells, widths) + u'\n';
+            widths[c] = std::max(widths[c], cells[size_t(c)].size());
+    }
+    qsizetype line = 1;
+    for (const qsizetype w : widths)
+        line += w + 2;
+    QString out;
+    out.reserve(line * grid.rows());
+    for (int r = 0; r < grid.rows(); ++r) {
+        grid.viewRow(r, cells);
+        appendAligned(out, cells, widths);
+        out += u'\n';
     }
     return out;
 }

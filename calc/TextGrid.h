@@ -41,6 +41,10 @@ public:
 
     // The text of a cell; an empty text outside the grid.
     QString text(int row, int col) const;
+    // The texts of a row's cols() cells into `cells`, read in one pass and
+    // viewed in the grid itself: valid until the grid next changes.  A row
+    // outside the grid gives empty texts.
+    void viewRow(int row, std::vector<QStringView> &cells) const;
     // Writes a cell; a cell outside the grid is not written.
     void setText(int row, int col, const QString &text);
     // Writes the first cells of a row, as many as `cells` gives up to cols();

@@ -1,9 +1,12 @@
 #include "base/Numbers.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <random>
 
 using namespace velbo;
 
@@ -161,5 +164,41 @@ INSTANTIATE_TEST_SUITE_P(Masks, FormatMask, ::testing::Values(
     MaskCase{-1234567.891, u"########0.00", u"-1234567.89", u"-1234567,89"},
     MaskCase{-0.001, u"#0.00", u"0.00", u"0,00"},
     MaskCase{12, u"#0", u"12", u"12"}));
+
+// formatFixed writes what the locale itself writes (without grouping, and
+// without the sign of a value that rounds to zero), digit for digit: values
+// of every size and sign, decimal fractions, binary fractions halfway at
+// their last decimal, tiny and huge values, under locales with a point, a
+// comma and a minus of their own (sv_SE, he_IL).
+TEST(FormatFixed, IsTheLocalesOwnWriting)
+{
+    std::mt19937_64 random(2024);
+    auto uniform = [&](double low, double high) { return std::uniform_real_distribution<double>(low, high)(random); };
+    auto whole = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    std::vector<double> values = {0.0, -0.0, 0.125, -0.125, 2.5, -3.5, 4.375, 0.005, 1e-9, -1e-9,
+                                  999999999999999.9, 1e15, -1e15, 1e16 + 2, 1e300, -4.9e-324};
+    for (int i = 0; i < 40000; ++i) {
+        switch (i % 4) {
+        case 0: values.push_back(uniform(-2000, 2000)); break;
+        case 1: values.push_back(whole(-2000000, 2000000) / 1000.0); break;
+        case 2: values.push_back(whole(-40000, 40000) / 16.0); break;
+        default: values.push_back(std::ldexp(uniform(-1, 1), whole(-60, 60)));
+        }
+    }
+    for (const char *name : {"C", "it_IT", "de_DE", "sv_SE", "he_IL"}) {
+        const QLocale locale(QString::fromLatin1(name));
+        QLocale plain = locale;
+        plain.setNumberOptions(QLocale::OmitGroupSeparator);
+        for (size_t i = 0; i < values.size(); ++i) {
+            const int decimals = int(i % 9);
+            QString expected = plain.toString(values[i], 'f', decimals);
+            if (expected.startsWith(locale.negativeSign())
+                && !expected.contains(QRegularExpression(QStringLiteral("[1-9]"))))
+                expected.remove(0, locale.negativeSign().size());
+            ASSERT_EQ(formatFixed(values[i], decimals, locale), expected)
+                << name << " " << values[i] << " to " << decimals;
+        }
+    }
+}
 
 } // namespace

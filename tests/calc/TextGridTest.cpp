@@ -104,4 +104,32 @@ TEST(TextGrid, CellsOutsideTheGridAreEmptyAndNeverWritten)
     EXPECT_EQ(grid.text(0, 1), QString());
 }
 
+// The grid as aligned plain text: column 0 to the left, the others to the
+// right, two blanks between, no blank at a line's end (a cell's own
+// trailing blanks included, a blank row left empty); a row read in one pass
+// gives the same texts as cell by cell, after rewrites and outside the grid.
+TEST(TextGrid, AlignedRowsAndViewedRows)
+{
+    TextGrid grid(4);
+    grid.setRow(0, {u"Campata"_s, u"x (m)"_s, u"MEd"_s, u"Esito"_s});
+    grid.appendRow(QStringList{u"1"_s, u"0.00"_s, u"-12.50"_s, u"OK "_s});
+    grid.appendRow(QStringList{u"Sbalzo sinistro"_s, u"1.25"_s, QString(), QString()});
+    grid.appendRow(QStringList{QString(), QString(), QString(), u"  "_s});
+    grid.setText(1, 2, u"-1234.5"_s);
+    EXPECT_EQ(alignedRows(grid).toStdString(),
+              "Campata          x (m)      MEd  Esito\n"
+              "1                 0.00  -1234.5    OK\n"
+              "Sbalzo sinistro   1.25\n"
+              "\n");
+    EXPECT_EQ(alignedRow({u"a"_s, u"bb"_s}, {3, 4}), u"a      bb"_s);
+
+    std::vector<QStringView> cells;
+    for (int row = -1; row <= grid.rows(); ++row) {
+        grid.viewRow(row, cells);
+        ASSERT_EQ(int(cells.size()), grid.cols());
+        for (int col = 0; col < grid.cols(); ++col)
+            EXPECT_EQ(cells[size_t(col)], grid.text(row, col)) << row << ", " << col;
+    }
+}
+
 } // namespace
