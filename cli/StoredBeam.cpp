@@ -148,7 +148,8 @@ BeamModel readStoredBeam(const QString &dataFile, qint64 beamId, const QLocale &
         file.read([&] { *reinforcement = readReinforcement(beam, spans, supports, model); });
         // A value the engineer must mend, in a file that is sound.
         if (!reinforcement->refused.isEmpty())
-            throw Error(u"Armature non progettate: "_s + reinforcement->refused.join(u"; "_s));
+            throw Error(u"Armature non progettate (file dati \"%1\"): %2"_s.arg(file.native(),
+                                                                                  reinforcement->refused.join(u"; "_s)));
     }
     return model;
 }

@@ -2,7 +2,10 @@
 """Damaged-file campaign: velbo-calc on thousands of damaged data files.
 
 Builds a sound data file of three sites (beams with loads on spans of every
-kind, cantilevers, fixed ends, partial factors, support moments), records
+kind, cantilevers, fixed ends, partial factors, support moments, and typed
+reinforcement in every beam: materials, preferred diameters, continuous top
+bars, bottom bars and stirrups of spans and cantilevers, top bars of
+supports, some fields left to the proposal), records
 what velbo-calc prints for every site and beam of it, then damages copies of
 it one way each and runs velbo-calc on every copy:
 
@@ -25,7 +28,13 @@ holding the same records (the damaged file with its indexes rebuilt, passing
 SQLite's integrity check), and its damage lies on such a page.
 
     scripts/damaged-files-campaign.py [--variants 5000] [--jobs 2] [--seed 1]
-                                      [--calc build/velbo-calc] [--keep DIR]
+                                      [--calc build/velbo-calc] [--app build/velbo]
+                                      [--keep DIR]
+
+The file has the schema of the program itself: the program (--app) is
+started once, offscreen, on an empty data folder of its own, and ended once
+it has created its data file there; the campaign's file is written with the
+tables that file has.
 
 Exits 1 when any run is a fault (kept in --keep DIR when given).  Not run by
 CI: 5,000 variants take about half an hour on two cores.
@@ -44,10 +53,9 @@ import struct
 import subprocess
 import sys
 import tempfile
+import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-# A data file the store itself wrote: its schema is the program's own.
-SCHEMA_SOURCE = os.path.join(ROOT, 'fuzz', 'corpus', 'stored_beam', 'cantilever_loads.db')
 DATA_TABLES = ('Cantiere', 'Velbo', 'Campate', 'Appoggio', 'Carichi')
 
 KINDS = [  # (kind, weight)
@@ -74,13 +82,62 @@ CUT_WRITES = [
 
 # ---------------------------------------------------------------- the sound file
 
-def make_sound(path, rng):
+def program_schema(app, folder):
+    """The CREATE statements of the data file that the program `app` makes
+    in an empty data folder: started offscreen on `folder`, ended once its
+    file holds every table and no write is under way."""
+    env = dict(os.environ, XDG_DATA_HOME=folder, XDG_CONFIG_HOME=folder, QT_QPA_PLATFORM='offscreen')
+    env.pop('DISPLAY', None)
+    env.pop('WAYLAND_DISPLAY', None)
+    data = os.path.join(folder, 'Velbo', 'Dati.db')
+    program = subprocess.Popen([app], env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
+    statements = None
+    try:
+        deadline = time.monotonic() + 60
+        while statements is None and time.monotonic() < deadline and program.poll() is None:
+            time.sleep(0.2)
+            if not os.path.exists(data) or os.path.exists(data + '-journal'):
+                continue
+            try:
+                db = sqlite3.connect('file:%s?mode=ro' % data, uri=True)
+                rows = db.execute("SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL"
+                                  " AND name NOT LIKE 'sqlite_%' ORDER BY type DESC, rowid").fetchall()
+                db.close()
+            except sqlite3.DatabaseError:
+                continue
+            if set(DATA_TABLES) <= {name for kind, name, _ in rows if kind == 'table'}:
+                statements = [sql for _, _, sql in rows]
+    finally:
+        program.terminate()
+        try:
+            program.wait(10)
+        except subprocess.TimeoutExpired:
+            program.kill()
+            program.wait()
+    if statements is None:
+        sys.exit('%s made no data file in %s' % (app, folder))
+    return statements
+
+
+def maybe(rng, value):
+    """A typed value, or now and then none (the design proposes it)."""
+    return None if rng.random() < 0.25 else value
+
+
+def typed_member(rng, length, prefix=''):
+    """A member's typed bars and stirrups, every length within the member."""
+    zone = lambda: round(rng.uniform(0, length / 3), 2)
+    return {prefix + 'Inf-N': maybe(rng, rng.randint(2, 5)), prefix + 'Inf-Diam': maybe(rng, rng.choice((14, 16, 18))),
+            prefix + 'Staffe-Diam': maybe(rng, rng.choice((8, 10))),
+            prefix + 'Staffe-Bracci': maybe(rng, rng.choice((2, 2, 4))),
+            prefix + 'Staffe-PassoEstr': maybe(rng, rng.choice((7.5, 10))),
+            prefix + 'Staffe-PassoCentr': maybe(rng, rng.choice((15, 20, 25))),
+            prefix + 'Staffe-LungSx': maybe(rng, zone()), prefix + 'Staffe-LungDx': maybe(rng, zone())}
+
+
+def make_sound(path, rng, statements):
     """Writes the sound data file: the program's schema, three sites."""
-    source = sqlite3.connect('file:%s?mode=ro' % SCHEMA_SOURCE, uri=True)
-    statements = [sql for (sql,) in source.execute(
-        "SELECT sql FROM sqlite_master WHERE sql IS NOT NULL AND name NOT LIKE 'sqlite_%'"
-        " ORDER BY type DESC, rowid")]
-    source.close()
     db = sqlite3.connect(path, isolation_level=None)
     db.execute('BEGIN')
     for sql in statements:
@@ -96,21 +153,36 @@ def make_sound(path, rng):
                   'SistemaMis': 2, 'VincoloSx': int(left == 'fixed'), 'VincoloDx': int(right == 'fixed')}
         if key == 4:
             fields.update(GammaG1=1.3, GammaG1Fav=1.0, GammaG2=1.5, GammaG2Fav=0.8, GammaQ=1.5, GammaQFav=0)
+        # The beam's own reinforcement: materials, preferred diameters and
+        # its continuous top bars.
+        fields.update({'Calcestruzzo': maybe(rng, rng.choice(('C25/30', 'C28/35', 'C30/37'))),
+                       'Copriferro': maybe(rng, rng.choice((3, 3.5, 4))), 'DiamInf': maybe(rng, 16),
+                       'DiamSup': maybe(rng, rng.choice((16, 20))), 'DiamSupCont': maybe(rng, 12),
+                       'DiamStaffe': maybe(rng, 8), 'BracciStaffe': maybe(rng, 2),
+                       'SupCont-N': maybe(rng, rng.choice((2, 3))), 'SupCont-Diam': maybe(rng, rng.choice((12, 14)))})
+        # The members on each side of every support, to keep its bars within them.
+        members = []
         for side, end in (('Sx', left), ('Dx', right)):
             if end == 'cantilever':
                 prefix = 'Sbalzo' + side
-                fields.update({prefix: round(rng.uniform(0.8, 2.2), 2), prefix + '-Larg-anima': 30,
+                length = round(rng.uniform(0.8, 2.2), 2)
+                fields.update({prefix: length, prefix + '-Larg-anima': 30,
                                prefix + '-Alt-totale': 50, prefix + '-Carico': round(rng.uniform(3, 9), 2),
                                prefix + '-CaricoG2': 1.5, prefix + '-CaricoQ': 2, prefix + '-Punta': 4,
                                prefix + '-PuntaQ': 3})
+                fields.update(typed_member(rng, length, prefix + '-'))
+            members.append(length if end == 'cantilever' else 0)
         insert(db, 'Velbo', fields)
+        lengths = []
         for k in range(1, spans + 1):
             span_key += 1
             length = round(rng.uniform(3, 7.5), 2)
+            lengths.append(length)
             insert(db, 'Campate', {'ID': span_key, 'ID_Cantiere': site, 'ID_Velbo': key, 'CampataN': k,
                                    'Luce': length, 'Larg-anima': 30, 'Alt-totale': rng.choice((50, 60, 70)),
                                    'Sporg-ala': rng.choice((0, 20)), 'Spess-ala': 10,
-                                   'Carico': round(rng.uniform(5, 20), 2), 'CaricoG2': 2, 'CaricoQ': 4})
+                                   'Carico': round(rng.uniform(5, 20), 2), 'CaricoG2': 2, 'CaricoQ': 4,
+                                   **typed_member(rng, length)})
             for _ in range(rng.randint(5, 25)):
                 a = round(rng.uniform(0, length * 0.7), 3)
                 kind = rng.choice('PD')
@@ -119,9 +191,14 @@ def make_sound(path, rng):
                                        'Valore': round(rng.uniform(1, 40), 2), 'A': a,
                                        'B': round(rng.uniform(a, length), 3) if kind == 'D' else None,
                                        'ID_Campata': span_key})
+        beside = [members[0]] + lengths + [members[1]]  # the member left of node n is beside[n - 1]
         for n in range(1, spans + 2):
+            into = lambda length: maybe(rng, round(rng.uniform(0, length / 3), 2) if length else 0)
             insert(db, 'Appoggio', {'ID_Cantiere': site, 'ID_Velbo': key, 'NumAppoggio': n,
-                                    'Momento': rng.choice((0, 0, 0, 2.5, -4))})
+                                    'Momento': rng.choice((0, 0, 0, 2.5, -4)),
+                                    'Sup-N': maybe(rng, rng.choice((0, 2, 3, 4))),
+                                    'Sup-Diam': maybe(rng, rng.choice((16, 20))),
+                                    'Sup-LungSx': into(beside[n - 1]), 'Sup-LungDx': into(beside[n])})
     db.execute('COMMIT')
     db.close()
     return [s for s, _ in sites], [b[0] for b in beams]
@@ -365,6 +442,8 @@ def main():
     parser.add_argument('--jobs', type=int, default=2)
     parser.add_argument('--seed', type=int, default=1)
     parser.add_argument('--calc', default=os.path.join(ROOT, 'build', 'velbo-calc'))
+    parser.add_argument('--app', default=os.path.join(ROOT, 'build', 'velbo'),
+                        help='the program whose data file gives the schema')
     parser.add_argument('--keep', help='folder where the variants of a fault are kept')
     options = parser.parse_args()
 
@@ -372,7 +451,10 @@ def main():
     work = tempfile.mkdtemp(prefix='velbo-campagna-')
     try:
         sound = os.path.join(work, 'Dati.db')
-        sites, beams = make_sound(sound, rng)
+        home = os.path.join(work, 'programma')
+        os.mkdir(home)
+        sites, beams = make_sound(sound, rng, program_schema(options.app, home))
+        shutil.rmtree(home, ignore_errors=True)
         with open(sound, 'rb') as f:
             sound_bytes = f.read()
         pages = PageMap(sound)

@@ -300,7 +300,8 @@ TEST(VelboCalcReinforcement, AStoredValueThatBreaksARuleIsNamedAndTheFileIsSound
         EXPECT_EQ(beam.exitCode, 2);
         EXPECT_TRUE(beam.out.isEmpty());
         const QString err = pointed(QString::fromUtf8(beam.err));
-        EXPECT_TRUE(err.contains(u"Armature non progettate: Trave "_s + id + u" \"Trave di prova\", "_s + c.said))
+        EXPECT_TRUE(err.contains(u"Armature non progettate (file dati \"%1\"): Trave %2 \"Trave di prova\", "_s
+                                     .arg(QDir::toNativeSeparators(path), id) + c.said))
             << beam.err.constData();
         EXPECT_FALSE(err.contains(u"danneggiato"_s));
 
