@@ -97,12 +97,13 @@ EnvelopeRange EnvelopeQuery::moments(Member member, double from, double to) cons
     return {largest.value, smallest.value};
 }
 
-EnvelopeRange EnvelopeQuery::shears(Member member, double from, double to) const
+EnvelopeRange EnvelopeQuery::shears(Member member, double from, double to, bool openFrom, bool openTo) const
 {
     const Span *span = m_cases ? m_cases->span(member) : nullptr;
     if (!span || !(from <= to))
         return {};
-    const Range r = shearExtremes(m_cases->terms(member), *span, m_cases->shearCuts(member), from, to);
+    const Range r =
+        shearExtremes(m_cases->terms(member), *span, m_cases->shearCuts(member), from, to, openFrom, openTo);
     return {r.max, r.min};
 }
 

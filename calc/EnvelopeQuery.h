@@ -69,7 +69,9 @@ public:
     // Largest and smallest shear of the envelope over [from, to], clipped to
     // the member: both sides of every point load inside the stretch or at
     // its ends, and every place between where the envelope bends.
-    EnvelopeRange shears(Member member, double from, double to) const;
+    // An end that is `open` belongs to the stretch beside it: only its side
+    // inside the stretch counts.
+    EnvelopeRange shears(Member member, double from, double to, bool openFrom = false, bool openTo = false) const;
 
 private:
     struct Cases;

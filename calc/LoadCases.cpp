@@ -193,17 +193,18 @@ std::vector<double> shearCuts(const Terms &terms, const Span &span)
     return cuts;
 }
 
-Range shearExtremes(const Terms &terms, const Span &span, const std::vector<double> &cuts, double from, double to)
+Range shearExtremes(const Terms &terms, const Span &span, const std::vector<double> &cuts, double from, double to,
+                    bool openFrom, bool openTo)
 {
     const double length = span.length;
     from = std::clamp(from, 0.0, length);
     to = std::clamp(to, from, length);
     Range out;
     bool any = false;
-    auto consider = [&](double x) {
+    auto consider = [&](double x, bool left, bool right) {
         // Just left of x and just right of it; a member's end has one side.
         for (int side = 0; side < 2; ++side) {
-            if ((x == 0 && side == 1) || (x == length && side == 1))
+            if ((x == 0 && side == 1) || (x == length && side == 1) || !(side == 0 ? left : right))
                 continue;
             Range r;
             for (const Term &t : terms)
@@ -212,13 +213,15 @@ Range shearExtremes(const Terms &terms, const Span &span, const std::vector<doub
             any = true;
         }
     };
-    consider(from);
+    // At a member's start the only side is the one right of it, which
+    // shear(0) gives as side 0.
+    consider(from, !openFrom || from == 0, true);
     const auto first = std::upper_bound(cuts.begin(), cuts.end(), from);
     const auto last = std::lower_bound(first, cuts.end(), to);
     for (auto it = first; it != last; ++it)
-        consider(*it);
+        consider(*it, true, true);
     if (to > from)
-        consider(to);
+        consider(to, true, !openTo);
     return out;
 }
 

@@ -278,7 +278,10 @@ std::vector<double> shearCuts(const Terms &terms, const Span &span);
 // Largest and smallest shear of the envelope over [from, to], both sides of
 // every place inside it and at its ends (a point load at an end of the
 // stretch counts), the span's own ends taken as its stations take them.
-Range shearExtremes(const Terms &terms, const Span &span, const std::vector<double> &cuts, double from, double to);
+// An end that is `open` belongs to the stretch beside: only the side of it
+// inside the stretch counts.
+Range shearExtremes(const Terms &terms, const Span &span, const std::vector<double> &cuts, double from, double to,
+                    bool openFrom = false, bool openTo = false);
 
 // Largest downward and largest upward deflection of the envelope over the
 // whole span, in metres at x = xi.L.  The span is cut where a weighed

@@ -43,10 +43,12 @@ int stirrupCount(double length, const Stirrups &s)
            + spacesIn(right, s.spacingEnd) + 1;
 }
 
-// One stirrup, in m, of a web `webWidth` by `height` cm.
+// One stirrup, in m, of a web `webWidth` by `height` cm, `cover` cm clear
+// outside it: measured along its centre line.
 double stirrupLength(double webWidth, double height, double cover, const Stirrups &s)
 {
-    const double across = webWidth - 2 * cover, down = height - 2 * cover; // cm
+    const double inset = 2 * cover + s.diameter / 10;
+    const double across = webWidth - inset, down = height - inset; // cm
     const double hooks = 2 * 10 * s.diameter / 10;                         // cm
     if (!(across > 0) || !(down > 0) || s.legs <= 0)
         return 0;

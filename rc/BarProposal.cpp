@@ -14,6 +14,8 @@ namespace velbo::reinforcement {
 namespace {
 
 constexpr int fewestBars = 2;
+// The largest diameter a proposal takes before a second layer (mm).
+constexpr double largestProposedDiameter = 32;
 constexpr int lastOfFirstHalf = EnvelopeStationCount / 2;
 // Rounds of sizing every group for its own checks; two settle nearly every
 // beam, the rest are for a beam whose groups keep trading bars.
@@ -140,6 +142,7 @@ private:
     void takeTyped(const ReinforcementInput &input)
     {
         const PreferredDiameters &preferred = input.preferred;
+        m_preferred = preferred;
         m_bars.continuousTop = {input.continuousTop.count.value_or(fewestBars),
                                 input.continuousTop.diameter.value_or(preferred.continuousTop),
                                 {input.continuousTop.count.has_value(), input.continuousTop.diameter.has_value()}};
@@ -207,8 +210,8 @@ private:
     unsigned failures(Place p)
     {
         const MemberState &m = m_members[size_t(p.member)];
-        return barFailures(m, m.stations[size_t(p.station)], bottomArea(m_bars, size_t(p.member)),
-                           topArea(m_bars, m, p.station), m_resistances[size_t(p.member)], m_materials);
+        return barFailures(m, m.stations[size_t(p.station)], bottomFace(m_bars, m, size_t(p.member)),
+                           topFace(m_bars, m, p.station), m_resistances[size_t(p.member)], m_materials);
     }
 
     Places placesOf(Group g) const
@@ -341,8 +344,63 @@ private:
     // needs its bars.  Whether the count changed.
     bool propose(Group g)
     {
+        const int before = count(g);
+        const double diameterBefore = diameter(g);
+        if (diameterTyped(g)) {
+            sizeGroup(g);
+            return count(g) != before;
+        }
+        // The preferred diameter, then each larger one up to 32 mm, until one
+        // layer holds the bars; the largest in two layers where none does.
+        double &phi = diameterOf(g);
+        phi = preferredDiameter(g);
+        sizeGroup(g);
+        while (count(g) > 0 && !inOneLayer(g) && phi < largestProposedDiameter) {
+            const auto next = std::upper_bound(SoldDiameters.begin(), SoldDiameters.end(), phi);
+            if (next == SoldDiameters.end() || *next > largestProposedDiameter)
+                break;
+            phi = *next;
+            sizeGroup(g);
+        }
+        return count(g) != before || phi != diameterBefore;
+    }
+
+    bool diameterTyped(Group g) const
+    {
+        return g.support ? m_bars.supports[size_t(g.index)].typed.diameter : m_bars.bottom[size_t(g.index)].typed.diameter;
+    }
+    double &diameterOf(Group g)
+    {
+        return g.support ? m_bars.supports[size_t(g.index)].diameter : m_bars.bottom[size_t(g.index)].diameter;
+    }
+    double preferredDiameter(Group g) const { return g.support ? m_preferred.top : m_preferred.bottom; }
+
+    // Whether the first layer holds the group's bars: the bottom bars of a
+    // member; a support's beside the continuous bars, in both members.
+    bool inOneLayer(Group g)
+    {
+        const int n = count(g);
+        if (!g.support) {
+            const MemberState &m = m_members[size_t(g.index)];
+            const FaceGroup bars{n, diameter(g)};
+            return !m.fits || layOut(std::span(&bars, 1), m.room).perLayer[0][1] == 0;
+        }
+        for (int member : {m_leftOf[size_t(g.index)], m_rightOf[size_t(g.index)]}) {
+            if (member < 0 || !m_members[size_t(member)].fits)
+                continue;
+            const std::array<FaceGroup, 2> bars{FaceGroup{m_bars.continuousTop.count, m_bars.continuousTop.diameter},
+                                                FaceGroup{n, diameter(g)}};
+            const FaceLayout laid = layOut(bars, m_members[size_t(member)].room);
+            if (laid.perLayer[0][1] + laid.perLayer[1][1] > 0)
+                return false;
+        }
+        return true;
+    }
+
+    // The fewest bars of the group's diameter as propose() sizes them.
+    void sizeGroup(Group g)
+    {
         int &c = count(g);
-        const int before = c;
         bool limited = false;
         const Places places = placesOf(g);
         if (g.support && !m_needed[size_t(g.index)]) {
@@ -357,7 +415,6 @@ private:
             limited = !found;
         }
         (g.support ? m_bars.supportLimited : m_bars.bottomLimited)[size_t(g.index)] = limited;
-        return c != before;
     }
 
     // Whether a station fails its top checks with the continuous bars alone.
@@ -366,9 +423,8 @@ private:
         const MemberState &m = m_members[size_t(member)];
         if (!m.fits)
             return false;
-        const double continuous = groupArea(m_bars.continuousTop.count, m_bars.continuousTop.diameter);
-        return barFailures(m, m.stations[size_t(j)], bottomArea(m_bars, size_t(member)), continuous,
-                           m_resistances[size_t(member)], m_materials)
+        return barFailures(m, m.stations[size_t(j)], bottomFace(m_bars, m, size_t(member)),
+                           topFace(m_bars, m, false, false), m_resistances[size_t(member)], m_materials)
                & topChecks;
     }
 
@@ -381,9 +437,9 @@ private:
         const MemberState &m = m_members[size_t(member)];
         if (!m.fits || !m_exact)
             return -1;
-        const double continuous = groupArea(m_bars.continuousTop.count, m_bars.continuousTop.diameter);
-        const double resistance =
-            -m_resistances[size_t(member)].hogging(m, m_materials, bottomArea(m_bars, size_t(member)), continuous);
+        const double resistance = -m_resistances[size_t(member)].hogging(m, m_materials,
+                                                                        bottomFace(m_bars, m, size_t(member)),
+                                                                        topFace(m_bars, m, false, false));
         const double negligible = m_exact->negligible;
         const MemberEnvelope envelope(m_exact->query, m.member, m.length, m_exact->units);
         const auto exceeds = [&](double a, double b) {
@@ -464,7 +520,6 @@ private:
     {
         if (!m_exact)
             return;
-        const double continuous = groupArea(m_bars.continuousTop.count, m_bars.continuousTop.diameter);
         for (const Group &g : proposed) {
             if (g.support)
                 continue;
@@ -478,7 +533,8 @@ private:
             int &c = count(g);
             const int most = mostBars(g, placesOf(g));
             SectionResistance &r = m_resistances[size_t(g.index)];
-            while (c < most && r.sagging(m, m_materials, groupArea(c, diameter(g)), continuous) < sagging)
+            const FaceLayout top = topFace(m_bars, m, false, false);
+            while (c < most && r.sagging(m, m_materials, bottomFace(m_bars, m, size_t(g.index)), top) < sagging)
                 ++c;
         }
     }
@@ -509,14 +565,14 @@ private:
         for (const MemberState::Shift &z : m.shifts)
             a1 = std::max(a1, z.a1);
         const MemberEnvelope envelope(m_exact->query, m.member, length, m_exact->units);
-        const double bottom = bottomArea(m_bars, size_t(member));
+        const FaceLayout bottom = bottomFace(m_bars, m, size_t(member));
         for (size_t i = 0; i + 1 < cuts.size(); ++i) {
             const double lo = cuts[i], hi = cuts[i + 1];
             if (!(hi > lo) && !(i == 0 && length == 0))
                 continue;
             const double middle = (lo + hi) / 2;
-            const double top = topArea(m_bars, m, middle <= startReach + lengthTolerance,
-                                       length - middle <= endReach + lengthTolerance);
+            const FaceLayout top = topFace(m_bars, m, middle <= startReach + lengthTolerance,
+                                           length - middle <= endReach + lengthTolerance);
             const double hogging = -envelope.moments(lo - a1, hi + a1).min;
             if (hogging > m_exact->negligible
                 && -m_resistances[size_t(member)].hogging(m, m_materials, bottom, top) < hogging)
@@ -588,6 +644,7 @@ private:
     std::vector<SectionResistance> &m_resistances;
     BeamBars &m_bars;
     const ExactEnvelope *m_exact;
+    PreferredDiameters m_preferred;
     std::vector<int> m_leftOf;  // by node: the member whose end it is, -1 for none
     std::vector<int> m_rightOf; // the member whose start it is
     std::vector<int> m_bottomHint;
@@ -600,6 +657,28 @@ private:
 double groupArea(int count, double diameter)
 {
     return count > 0 && diameter > 0 && std::isfinite(diameter) ? count * barArea(diameter) : 0.0;
+}
+
+FaceLayout bottomFace(const BeamBars &bars, const MemberState &member, size_t index)
+{
+    const FaceGroup group{bars.bottom[index].count, bars.bottom[index].diameter};
+    return layOut(std::span(&group, 1), member.room);
+}
+
+FaceLayout topFace(const BeamBars &bars, const MemberState &member, int station)
+{
+    const StationState &s = member.stations[size_t(station)];
+    return topFace(bars, member, s.fromStart, s.fromEnd);
+}
+
+FaceLayout topFace(const BeamBars &bars, const MemberState &member, bool fromStart, bool fromEnd)
+{
+    std::array<FaceGroup, 3> groups{FaceGroup{bars.continuousTop.count, bars.continuousTop.diameter}};
+    size_t n = 1;
+    for (auto [reaches, node] : {std::pair{fromStart, member.startNode}, std::pair{fromEnd, member.endNode}})
+        if (reaches && node >= 0)
+            groups[n++] = FaceGroup{bars.supports[size_t(node)].count, bars.supports[size_t(node)].diameter};
+    return layOut(std::span(groups.data(), n), member.room);
 }
 
 double bottomArea(const BeamBars &bars, size_t member)

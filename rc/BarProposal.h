@@ -64,6 +64,13 @@ BeamBars designBars(std::vector<MemberState> &members, int nodeCount, const Rein
 // diameter that is not positive.
 double groupArea(int count, double diameter);
 
+// The bars of a member's faces as laid across it: the bottom bars; the top
+// bars of a station, or with or without the bars of the supports at the
+// member's start and end (the continuous bars first in the first layer).
+FaceLayout bottomFace(const BeamBars &bars, const MemberState &member, size_t index);
+FaceLayout topFace(const BeamBars &bars, const MemberState &member, int station);
+FaceLayout topFace(const BeamBars &bars, const MemberState &member, bool fromStart, bool fromEnd);
+
 // The areas (mm²) a member's station holds.
 double bottomArea(const BeamBars &bars, size_t member);
 double topArea(const BeamBars &bars, const MemberState &member, int station);

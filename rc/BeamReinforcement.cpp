@@ -45,6 +45,68 @@ double negligibleMoment(const UltimateEnvelope &envelope)
     return 1e-9 * largest;
 }
 
+// Rounds of the design on a d made smaller by the bars it chose.
+constexpr int maximumDepthPasses = 6;
+
+// Whether the bars chosen lie deeper in some member than its d assumed, or
+// higher than its As,min assumed: the farther of the two faces' centroids,
+// whichever supports' bars lie there.  The next round takes, by member, the
+// least d met for the shear and the limits (`depthLimit`), and the largest
+// for As,min (`steelDepth`): each moves one way only, so the rounds end, and
+// the last one's d is never more than its bars give, nor its As,min less.
+bool takeDepths(const std::vector<MemberState> &members, const BeamBars &bars, std::vector<double> &depthLimit,
+                std::vector<double> &steelDepth)
+{
+    bool moved = false;
+    depthLimit.resize(members.size(), HUGE_VAL);
+    steelDepth.resize(members.size(), -HUGE_VAL);
+    for (size_t i = 0; i < members.size(); ++i) {
+        const MemberState &m = members[i];
+        depthLimit[i] = m.depth;
+        if (!m.fits)
+            continue;
+        // Every way the supports' bars may lie over the member: alone, with
+        // either support's, with both.
+        double centre = bottomFace(bars, m, i).centre;
+        const bool start = m.startNode >= 0 && bars.supports[size_t(m.startNode)].count > 0;
+        const bool end = m.endNode >= 0 && bars.supports[size_t(m.endNode)].count > 0;
+        for (bool fromStart : {false, start})
+            for (bool fromEnd : {false, end})
+                centre = std::max(centre, topFace(bars, m, fromStart, fromEnd).centre);
+        const double d = m.section.height - centre;
+        const double assumed = std::isfinite(steelDepth[i]) ? steelDepth[i] : m.depth;
+        if (d < m.depth - 1e-9) {
+            depthLimit[i] = d;
+            moved = true;
+        }
+        if (d > assumed + 1e-9) {
+            steelDepth[i] = d;
+            moved = true;
+        } else {
+            steelDepth[i] = assumed;
+        }
+    }
+    return moved;
+}
+
+// How support k's bars lie beside the continuous ones: in the member beside
+// it that puts the most of them in a second layer.
+std::array<int, 2> supportLayers(const std::vector<MemberState> &members, const BeamBars &bars, int k)
+{
+    const TopBars &t = bars.supports[size_t(k)];
+    std::array<int, 2> layers{t.count, 0};
+    for (const MemberState &m : members) {
+        if (!m.fits || (m.startNode != k && m.endNode != k))
+            continue;
+        const std::array<FaceGroup, 2> groups{FaceGroup{bars.continuousTop.count, bars.continuousTop.diameter},
+                                              FaceGroup{t.count, t.diameter}};
+        const FaceLayout laid = layOut(groups, m.room);
+        if (laid.perLayer[1][1] > layers[1])
+            layers = {laid.perLayer[1][0], laid.perLayer[1][1]};
+    }
+    return layers;
+}
+
 // What every member's design needs of the beam.
 struct Context
 {
@@ -106,7 +168,7 @@ void designShear(MemberState &m, MemberDesign &d, const Context &c, QStringList 
 
 // The steps of MRd along member `m`, whose bottom bars are `bottom` mm²:
 // cut where the top bars of its supports stop counting.
-QList<ResistanceStep> resistanceSteps(const MemberState &m, double bottom, const BeamBars &bars,
+QList<ResistanceStep> resistanceSteps(const MemberState &m, const FaceLayout &bottom, const BeamBars &bars,
                                       SectionResistance &resistance, const Context &c)
 {
     QList<ResistanceStep> steps;
@@ -134,11 +196,11 @@ QList<ResistanceStep> resistanceSteps(const MemberState &m, double bottom, const
         const double middle = (s.from + s.to) / 2;
         s.startBars = middle <= startReach + lengthTolerance;
         s.endBars = m.length - middle <= endReach + lengthTolerance;
-        const double top = topArea(bars, m, s.startBars, s.endBars);
+        const FaceLayout top = topFace(bars, m, s.startBars, s.endBars);
         s.resistingMomentPos = resistance.sagging(m, c.materials, bottom, top) / c.units.newtonMillimetre;
         s.resistingMomentNeg = resistance.hogging(m, c.materials, bottom, top) / c.units.newtonMillimetre;
-        s.areaBottom = bottom / 100;
-        s.areaTop = top / 100;
+        s.areaBottom = bottom.area / 100;
+        s.areaTop = top.area / 100;
         steps << s;
     }
     return steps;
@@ -168,7 +230,7 @@ void checkStretches(const MemberState &m, MemberDesign &d, const Context &c, QSt
 
 // The bars' part of each station of member `m` as it finally stands; each
 // station that fails said into `warnings`.
-void finishMember(const MemberState &m, MemberDesign &d, double bottom, const BeamBars &bars,
+void finishMember(const MemberState &m, MemberDesign &d, const FaceLayout &bottom, const BeamBars &bars,
                   SectionResistance &resistance, const Context &c, QStringList &warnings)
 {
     d.ok = m.fits;
@@ -179,13 +241,13 @@ void finishMember(const MemberState &m, MemberDesign &d, double bottom, const Be
     for (int j = 0; j < EnvelopeStationCount; ++j) {
         StationDesign &st = d.stations[size_t(j)];
         const StationState &s = m.stations[size_t(j)];
-        const double top = topArea(bars, m, j);
+        const FaceLayout top = topFace(bars, m, j);
         if (m.fits) {
             st.resistingMomentPos = resistance.sagging(m, c.materials, bottom, top) / c.units.newtonMillimetre;
             st.resistingMomentNeg = resistance.hogging(m, c.materials, bottom, top) / c.units.newtonMillimetre;
         }
-        st.areaBottom = bottom / 100;
-        st.areaTop = top / 100;
+        st.areaBottom = bottom.area / 100;
+        st.areaTop = top.area / 100;
         st.failed |= barFailures(m, s, bottom, top, resistance, c.materials);
         if (st.ok())
             continue;
@@ -206,6 +268,7 @@ BeamReinforcement designReinforcement(const BeamModel &beam, const BeamResults &
     BeamReinforcement out;
     out.concrete = input.concrete;
     out.cover = input.cover;
+    out.aggregate = input.aggregate;
     const Steel steel;
     out.fyd = steel.fyd();
     const std::optional<Concrete> concrete = concreteByName(input.concrete);
@@ -237,26 +300,44 @@ BeamReinforcement designReinforcement(const BeamModel &beam, const BeamResults &
     const Context c{input, query, Materials{*concrete, steel}, forceUnits(beam.unitSystem),
                     unitLabels(beam.unitSystem), negligibleMoment(values.ultimate)};
     const int spanCount = int(values.ultimate.spans.size());
-    std::vector<MemberState> members = membersOf(beam, values, input, c.materials);
-
-    // Each member built where it stays in the results: some kilobytes each.
-    std::vector<MemberDesign *> designs;
-    designs.reserve(members.size());
-    out.spans.reserve(spanCount);
-    QStringList memberWarnings;
-    for (MemberState &m : members) {
-        MemberDesign &d = m.member.kind == Member::Span ? out.spans.emplaceBack()
-                                                        : out.cantilevers[size_t(m.member.index)].emplace();
-        designs.push_back(&d);
-        designShear(m, d, c, memberWarnings);
-    }
-
-    std::vector<SectionResistance> resistances(members.size());
     const ExactEnvelope exact{query, c.units, c.negligible * c.units.newtonMillimetre};
-    const BeamBars bars = designBars(members, spanCount + 1, input, c.materials, resistances, &exact);
+
+    // The stirrups and the shift need d before the bars are known: it is
+    // taken from one layer of the typed or preferred diameters, and where
+    // the bars chosen lie deeper (larger, or in two layers) the design runs
+    // again on that d, until none does.
+    std::vector<double> depthLimit, steelDepth;
+    std::vector<MemberState> members;
+    std::vector<MemberDesign *> designs;
+    std::vector<SectionResistance> resistances;
+    BeamBars bars;
+    QStringList memberWarnings;
+    for (int pass = 0; pass < maximumDepthPasses; ++pass) {
+        members = membersOf(beam, values, input, c.materials, depthLimit, steelDepth);
+        // Each member built where it stays in the results: some kilobytes each.
+        designs.clear();
+        designs.reserve(members.size());
+        out.spans.clear();
+        out.spans.reserve(spanCount);
+        out.cantilevers = {};
+        memberWarnings.clear();
+        for (MemberState &m : members) {
+            MemberDesign &d = m.member.kind == Member::Span ? out.spans.emplaceBack()
+                                                            : out.cantilevers[size_t(m.member.index)].emplace();
+            designs.push_back(&d);
+            designShear(m, d, c, memberWarnings);
+        }
+        resistances.assign(members.size(), SectionResistance{});
+        bars = designBars(members, spanCount + 1, input, c.materials, resistances, &exact);
+        if (!takeDepths(members, bars, depthLimit, steelDepth))
+            break;
+    }
     out.continuousTop = bars.continuousTop;
-    for (const TopBars &t : bars.supports)
+    for (size_t k = 0; k < bars.supports.size(); ++k) {
+        TopBars t = bars.supports[k];
+        t.layers = supportLayers(members, bars, int(k));
         out.supports << SupportDesign{t};
+    }
 
     out.warnings = typedValueWarnings(input, spanCount,
                                       {values.ultimate.cantilevers[LeftEnd].has_value(),
@@ -270,9 +351,12 @@ BeamReinforcement designReinforcement(const BeamModel &beam, const BeamResults &
     for (size_t i = 0; i < members.size(); ++i) {
         MemberDesign &d = *designs[i];
         d.bottom = bars.bottom[i];
+        const FaceLayout bottom = bottomFace(bars, members[i], i);
+        d.bottom.layers = {bottom.perLayer[0][0], bottom.perLayer[0][1]};
+        d.depth = members[i].depth / 10;
         if (bars.bottomLimited[i])
             out.warnings << bottomLimitWarning(members[i], d.bottom);
-        finishMember(members[i], d, bottomArea(bars, i), bars, resistances[i], c, stationWarnings);
+        finishMember(members[i], d, bottom, bars, resistances[i], c, stationWarnings);
         out.ok = out.ok && d.ok;
     }
     out.warnings << stationWarnings;

@@ -64,6 +64,9 @@ struct Bars
     int count = 0;
     double diameter = 0; // mm
     BarsTyped typed;
+    // How many lie in the first and in the second layer: {count, 0} when
+    // one layer holds them.
+    std::array<int, 2> layers{};
 };
 
 struct TopBarsTyped
@@ -82,6 +85,9 @@ struct TopBars
     double lengthLeft = 0;  // m into the member on the left
     double lengthRight = 0; // m into the member on the right
     TopBarsTyped typed;
+    // How many lie in the first layer, beside the continuous bars, and in
+    // the second, where the member beside the support lays the most there.
+    std::array<int, 2> layers{};
 };
 
 struct StirrupsTyped
@@ -119,6 +125,7 @@ enum StationCheck : unsigned {
     StirrupMinimumCheck = 1u << 7,   // Asw/s below 1.5·bw mm²/m
     StirrupSpacingCheck = 1u << 8,   // spacing above min(0.8·d, 33.3 cm)
     SectionCheck = 1u << 9,          // a section the cover leaves no room in
+    BarsFitCheck = 1u << 10,         // bars that two layers across the web do not hold
 };
 
 struct StationDesign
@@ -159,6 +166,9 @@ struct MemberDesign
 {
     Bars bottom;
     Stirrups stirrups;
+    // d (cm) of the shear and of the limits: to the farther face's bars,
+    // never more than the bars as laid give.
+    double depth = 0;
     std::array<StationDesign, EnvelopeStationCount> stations{};
     // The member's resistance from its start to its end, a step for each
     // stretch of the same bars, none where its section holds no bars; a
@@ -194,7 +204,8 @@ struct BeamReinforcement
     double fcd = 0;
     double fctm = 0;
     double fyd = 0;
-    double cover = 0;    // cm
+    double cover = 0;    // cm, clear, of the stirrups
+    double aggregate = 0; // mm, the largest
     Bars continuousTop;
     QList<SupportDesign> supports;                    // node k at index k - 1
     QList<MemberDesign> spans;                        // span i at index i - 1

@@ -13,9 +13,9 @@ constexpr double resolution = 1e-9;
 
 } // namespace
 
-double MemberEnvelope::shear(double from, double to) const
+double MemberEnvelope::shear(double from, double to, bool openFrom, bool openTo) const
 {
-    const EnvelopeRange r = m_query.shears(m_member, from, to);
+    const EnvelopeRange r = m_query.shears(m_member, from, to, openFrom, openTo);
     return std::max(std::abs(r.max), std::abs(r.min)) * m_units.newton;
 }
 

@@ -26,8 +26,9 @@ public:
     double length() const { return m_length; }
 
     // The largest |V| over [from, to] (m), both sides of a point load
-    // standing in it or at its ends, in N.
-    double shear(double from, double to) const;
+    // standing in it or at its ends, in N; an `open` end counts its inner
+    // side only.
+    double shear(double from, double to, bool openFrom = false, bool openTo = false) const;
 
     // The largest and smallest moment over [from, to] (m), in N·mm.
     EnvelopeRange moments(double from, double to) const;

@@ -28,7 +28,7 @@ bool fitsInside(const MemberState &m)
     const bool finite = std::isfinite(s.webWidth) && std::isfinite(s.height) && std::isfinite(s.flangeWidth)
                         && std::isfinite(s.flangeDepth) && std::isfinite(m.bottomCentre)
                         && std::isfinite(m.topCentre);
-    return finite && s.webWidth > 0 && s.height > m.bottomCentre + m.topCentre
+    return finite && s.webWidth > 0 && m.cover > 0 && m.room.width > 0 && s.height > m.bottomCentre + m.topCentre
            && s.flangeDepth >= 0 && s.flangeDepth <= s.height && s.flangeWidth >= s.webWidth;
 }
 
@@ -49,7 +49,8 @@ double typedOr(const std::optional<double> &typed, double preferred)
 // Fills `m`, freshly made where it stays in its list.
 void fillMember(MemberState &m, Member member, const SpanEntry &entry, int startNode, int endNode,
                 const std::array<EnvelopeStation, EnvelopeStationCount> &envelope, double cover,
-                const Diameters &diameters, const Materials &materials)
+                const Diameters &diameters, double aggregate, double depthLimit, double steelDepth,
+                const Materials &materials)
 {
     m.member = member;
     m.startNode = startNode;
@@ -58,13 +59,15 @@ void fillMember(MemberState &m, Member member, const SpanEntry &entry, int start
     m.section = sectionOf(entry);
     m.cover = cover;
     m.stirrupDiameter = diameters.stirrups;
-    // The cover is measured to the bars' centres, whatever their diameters.
-    m.bottomCentre = cover;
-    m.topCentre = cover;
-    m.depth = m.section.height - m.bottomCentre;
+    const double inset = cover + diameters.stirrups;
+    m.room = FaceRoom{m.section.webWidth - 2 * inset, inset, aggregate};
+    m.bottomCentre = inset + diameters.bottom / 2;
+    m.topCentre = inset + diameters.top / 2;
+    m.depth = std::isfinite(depthLimit) ? depthLimit : m.section.height - std::max(m.bottomCentre, m.topCentre);
     m.fits = fitsInside(m);
     const double bw = m.section.webWidth, d = m.depth;
-    m.minimumSteel = minimumTensionSteel(materials.concrete, materials.steel, bw, d);
+    m.minimumSteel =
+        minimumTensionSteel(materials.concrete, materials.steel, bw, std::isfinite(steelDepth) ? steelDepth : d);
     m.maximumSteel = maximumFaceSteel(m.section);
     m.minimumStirrups = minimumStirrupAreaPerLength(bw);
     m.maximumSpacing = maximumStirrupSpacing(d);
@@ -93,7 +96,8 @@ double upToFiveCentimetres(double metres)
 }
 
 std::vector<MemberState> membersOf(const BeamModel &beam, const DesignResults &values,
-                                   const ReinforcementInput &input, const Materials &materials)
+                                   const ReinforcementInput &input, const Materials &materials,
+                                   const std::vector<double> &depthLimit, const std::vector<double> &steelDepth)
 {
     const int n = int(values.ultimate.spans.size());
     const auto &cantilevers = values.ultimate.cantilevers;
@@ -110,17 +114,28 @@ std::vector<MemberState> membersOf(const BeamModel &beam, const DesignResults &v
     };
     std::vector<MemberState> members;
     members.reserve(size_t(n) + 2);
-    if (cantilevers[LeftEnd])
-        fillMember(members.emplace_back(), Member{Member::Cantilever, LeftEnd}, beam.cantilevers[LeftEnd].asSpan(),
-                   -1, 0, cantilevers[LeftEnd]->stations, cover, diametersOf(input.cantilevers[LeftEnd], -1, 0),
-                   materials);
-    for (int i = 0; i < n; ++i)
-        fillMember(members.emplace_back(), Member{Member::Span, i}, beam.span(i + 1), i, i + 1,
-                   values.ultimate.spans[i].stations, cover, diametersOf(input.span(i + 1), i, i + 1), materials);
-    if (cantilevers[RightEnd])
-        fillMember(members.emplace_back(), Member{Member::Cantilever, RightEnd}, beam.cantilevers[RightEnd].asSpan(),
-                   n, -1, cantilevers[RightEnd]->stations, cover, diametersOf(input.cantilevers[RightEnd], n, -1),
-                   materials);
+    const auto at = [&](const std::vector<double> &byMember) {
+        const size_t i = members.size() - 1;
+        return i < byMember.size() ? byMember[i] : HUGE_VAL;
+    };
+    const double dg = input.aggregate;
+    if (cantilevers[LeftEnd]) {
+        MemberState &m = members.emplace_back();
+        fillMember(m, Member{Member::Cantilever, LeftEnd}, beam.cantilevers[LeftEnd].asSpan(), -1, 0,
+                   cantilevers[LeftEnd]->stations, cover, diametersOf(input.cantilevers[LeftEnd], -1, 0), dg, at(depthLimit),
+                   at(steelDepth), materials);
+    }
+    for (int i = 0; i < n; ++i) {
+        MemberState &m = members.emplace_back();
+        fillMember(m, Member{Member::Span, i}, beam.span(i + 1), i, i + 1, values.ultimate.spans[i].stations, cover,
+                   diametersOf(input.span(i + 1), i, i + 1), dg, at(depthLimit), at(steelDepth), materials);
+    }
+    if (cantilevers[RightEnd]) {
+        MemberState &m = members.emplace_back();
+        fillMember(m, Member{Member::Cantilever, RightEnd}, beam.cantilevers[RightEnd].asSpan(), n, -1,
+                   cantilevers[RightEnd]->stations, cover, diametersOf(input.cantilevers[RightEnd], n, -1), dg, at(depthLimit),
+                   at(steelDepth), materials);
+    }
     return members;
 }
 

@@ -8,6 +8,7 @@
 #include "calc/BeamModel.h"
 #include "calc/DesignResults.h"
 #include "calc/EnvelopeQuery.h"
+#include "rc/BarLayout.h"
 #include "rc/Materials.h"
 #include "rc/ReinforcementInput.h"
 #include "rc/Section.h"
@@ -74,13 +75,18 @@ struct MemberState
     int endNode = -1;   // node at x = L
     double length = 0;  // m
     Section section;    // mm
-    // The cover (mm, from each face to the longitudinal bars' centres) and
-    // the stirrups' diameter (mm).
+    // The clear cover of the outermost bars, the stirrups, and the stirrups'
+    // diameter (mm): the longitudinal bars lie inside them, in `room`.
     double cover = 0;
     double stirrupDiameter = 0;
-    double bottomCentre = 0; // mm from the bottom face to the bottom bars' centre
-    double topCentre = 0;    // mm from the top face to the top bars' centre
-    double depth = 0;        // d = h - bottomCentre, mm
+    FaceRoom room;
+    // From each face to the centre of its bars (mm), one layer of the typed
+    // or preferred diameters, until the bars are known.
+    double bottomCentre = 0;
+    double topCentre = 0;
+    // d (mm), from the compressed face to the farther of the two faces'
+    // bars: the shear's and the limits' effective depth.
+    double depth = 0;
     bool fits = false;       // the section is one and leaves room inside the covers
     // The a1 (m) of each stirrup zone, from `from` to `to` m: how far the
     // shifted envelope reaches from an x there.
@@ -105,10 +111,16 @@ struct MemberState
 };
 
 // The members of `beam` from its left: the left cantilever, the spans 1..n,
-// the right cantilever, with their stations' x, the bars' centres at the
-// cover of `input`, and the diameters of its stirrups typed or preferred.
+// the right cantilever, with their stations' x.  The bars' centres follow
+// from the cover and the diameters of `input`, typed or preferred: the
+// member's stirrups and bottom bars, and over it the largest of the top
+// bars that may lie there (the continuous ones and those of its supports).
+// Where given and finite (by member, mm), a member's d is `depthLimit`, and
+// its As,min is that of d = `steelDepth`.
 std::vector<MemberState> membersOf(const BeamModel &beam, const DesignResults &values,
-                                   const ReinforcementInput &input, const Materials &materials);
+                                   const ReinforcementInput &input, const Materials &materials,
+                                   const std::vector<double> &depthLimit = {},
+                                   const std::vector<double> &steelDepth = {});
 
 // The shear of each station in the beam's unit: of the envelope's values
 // just left and just right of it, the one of largest magnitude, signed.

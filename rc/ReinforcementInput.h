@@ -71,9 +71,14 @@ struct PreferredDiameters
 struct ReinforcementInput
 {
     QString concrete = QStringLiteral("C25/30"); // a class of concreteClasses()
-    // From each face to the centre of the longitudinal bars, top and bottom
-    // alike: d = h - cover.
-    double cover = 4; // cm
+    // The clear cover of the outermost bars, the stirrups, top and bottom
+    // alike: the longitudinal bars' centres lie at cover + φ stirrups + φ/2
+    // from the face.  3.5 cm is the least an ordinary environment asks of
+    // C25/30 (NTC 2018 §4.1.6.1.3), placing tolerance included.
+    double cover = 3.5; // cm
+    // The largest aggregate (mm): bars of a layer stand at least dg + 5 mm
+    // apart.
+    double aggregate = 20;
     PreferredDiameters preferred;
     // Two bars of the preferred diameter along the whole beam when not typed:
     // they carry the stirrups, and are never cut down to fewer.

@@ -152,9 +152,14 @@ QString sectionWarning(const MemberState &member)
     QString why;
     if (!(s.webWidth > 0))
         why = u"anima di larghezza nulla"_s;
+    else if (!(member.cover > 0))
+        why = u"copriferro non valido (%1 cm)"_s.arg(typed(member.cover / 10));
+    else if (!(member.room.width > 0))
+        why = u"anima di %1 cm, non più larga dei due copriferri con le staffe, %2 cm"_s.arg(
+            typed(s.webWidth / 10), typed(2 * member.room.inset / 10));
     else if (!(s.height > member.bottomCentre + member.topCentre))
-        why = u"altezza %1 cm non maggiore di due copriferri di %2 cm"_s.arg(typed(s.height / 10),
-                                                                             typed(member.cover / 10));
+        why = u"altezza %1 cm non maggiore di %2 cm, dalle due facce ai baricentri dei ferri"_s.arg(
+            typed(s.height / 10), typed((member.bottomCentre + member.topCentre) / 10));
     else
         why = u"ala più spessa della sezione"_s;
     return memberName(member.member) + u": NON VERIFICATA ("_s + why + u')';
@@ -233,6 +238,8 @@ QString stationWarning(const MemberState &member, const StirrupStation &stirrups
     if (f & StirrupMinimumCheck)
         why << comparison(u"staffe"_s, stirrups.stirrupAreaPerLength * 10, u"<"_s, u"minimo"_s,
                           member.minimumStirrups * 10, u"cm2/m"_s, 2);
+    if (f & BarsFitCheck)
+        why << u"i ferri non entrano nella sezione"_s;
     if (f & StirrupSpacingCheck)
         why << comparison(u"passo staffe"_s, stirrups.spacing / 10, u">"_s, u"massimo"_s, member.maximumSpacing / 10,
                           u"cm"_s, 1);

@@ -5,11 +5,14 @@
 
 namespace velbo::reinforcement {
 
-SectionResistance::Entry &SectionResistance::entry(double bottom, double top)
+SectionResistance::Entry &SectionResistance::entry(const FaceLayout &bottom, const FaceLayout &top)
 {
-    for (int i = 0; i < m_used; ++i)
-        if (m_entries[size_t(i)].bottom == bottom && m_entries[size_t(i)].top == top)
+    for (int i = 0; i < m_used; ++i) {
+        const Entry &e = m_entries[size_t(i)];
+        if (e.bottom == bottom.area && e.top == top.area && e.bottomCentre == bottom.centre
+            && e.topCentre == top.centre)
             return m_entries[size_t(i)];
+    }
     Entry *e;
     if (m_used < int(m_entries.size())) {
         e = &m_entries[size_t(m_used++)];
@@ -17,29 +20,31 @@ SectionResistance::Entry &SectionResistance::entry(double bottom, double top)
         e = &m_entries[size_t(m_next)];
         m_next = (m_next + 1) % int(m_entries.size());
     }
-    *e = Entry{bottom, top};
+    *e = Entry{bottom.area, bottom.centre, top.area, top.centre};
     return *e;
 }
 
-double SectionResistance::sagging(const MemberState &member, const Materials &materials, double bottom, double top)
+double SectionResistance::sagging(const MemberState &member, const Materials &materials, const FaceLayout &bottom,
+                                  const FaceLayout &top)
 {
     return moment(member, materials, bottom, top, true);
 }
 
-double SectionResistance::hogging(const MemberState &member, const Materials &materials, double bottom, double top)
+double SectionResistance::hogging(const MemberState &member, const Materials &materials, const FaceLayout &bottom,
+                                  const FaceLayout &top)
 {
     return moment(member, materials, bottom, top, false);
 }
 
-double SectionResistance::moment(const MemberState &member, const Materials &materials, double bottom, double top,
-                                 bool sagging)
+double SectionResistance::moment(const MemberState &member, const Materials &materials, const FaceLayout &bottom,
+                                 const FaceLayout &top, bool sagging)
 {
     Entry &e = entry(bottom, top);
     bool &known = sagging ? e.hasSag : e.hasHog;
     double &value = sagging ? e.sag : e.hog;
     if (!known) {
-        const std::array<BarLayer, 2> layers{BarLayer{bottom, member.section.height - member.bottomCentre},
-                                             BarLayer{top, member.topCentre}};
+        const std::array<BarLayer, 2> layers{BarLayer{bottom.area, member.section.height - bottom.centre},
+                                             BarLayer{top.area, top.centre}};
         const auto resist = sagging ? sagResistance : hogResistance;
         value = resist(member.section, layers, materials.concrete, materials.steel).moment;
         known = true;
@@ -47,12 +52,15 @@ double SectionResistance::moment(const MemberState &member, const Materials &mat
     return value;
 }
 
-unsigned barFailures(const MemberState &member, const StationState &station, double bottom, double top,
-                     SectionResistance &resistance, const Materials &materials)
+unsigned barFailures(const MemberState &member, const StationState &station, const FaceLayout &bottomFace,
+                     const FaceLayout &topFace, SectionResistance &resistance, const Materials &materials)
 {
     if (!member.fits)
         return SectionCheck;
+    const double bottom = bottomFace.area, top = topFace.area;
     unsigned failed = 0;
+    if (!bottomFace.fits || !topFace.fits)
+        failed |= BarsFitCheck;
     if (bottom > member.maximumSteel)
         failed |= BottomMaximumCheck;
     if (top > member.maximumSteel)
@@ -61,9 +69,9 @@ unsigned barFailures(const MemberState &member, const StationState &station, dou
         failed |= BottomMinimumCheck;
     if (station.onSupport && station.hogging > 0 && top < member.minimumSteel)
         failed |= TopMinimumCheck;
-    if (station.sagging > 0 && resistance.sagging(member, materials, bottom, top) < station.sagging)
+    if (station.sagging > 0 && resistance.sagging(member, materials, bottomFace, topFace) < station.sagging)
         failed |= SaggingCheck;
-    if (station.hogging > 0 && -resistance.hogging(member, materials, bottom, top) < station.hogging)
+    if (station.hogging > 0 && -resistance.hogging(member, materials, bottomFace, topFace) < station.hogging)
         failed |= HoggingCheck;
     return failed;
 }

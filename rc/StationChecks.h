@@ -15,37 +15,43 @@
 
 namespace velbo::reinforcement {
 
-// MRd+ and MRd- of one member's section, by the areas (mm²) of its bottom and
-// top bars.  The areas are the key as they are: a pair computed the same way
-// twice finds its entry.
+// MRd+ and MRd- of one member's section, by its bottom and top faces' bars
+// (each acting at its centroid).  Areas and centroids are the key as they
+// are: a pair of faces laid out the same way twice finds its entry.
 class SectionResistance
 {
 public:
-    double sagging(const MemberState &member, const Materials &materials, double bottom, double top);
-    double hogging(const MemberState &member, const Materials &materials, double bottom, double top);
+    double sagging(const MemberState &member, const Materials &materials, const FaceLayout &bottom,
+                   const FaceLayout &top);
+    double hogging(const MemberState &member, const Materials &materials, const FaceLayout &bottom,
+                   const FaceLayout &top);
 
 private:
     struct Entry
     {
         double bottom = 0;
+        double bottomCentre = 0;
         double top = 0;
+        double topCentre = 0;
         double sag = 0;
         double hog = 0;
         bool hasSag = false;
         bool hasHog = false;
     };
-    Entry &entry(double bottom, double top);
-    double moment(const MemberState &member, const Materials &materials, double bottom, double top, bool sagging);
+    Entry &entry(const FaceLayout &bottom, const FaceLayout &top);
+    double moment(const MemberState &member, const Materials &materials, const FaceLayout &bottom,
+                  const FaceLayout &top, bool sagging);
 
     std::array<Entry, 8> m_entries{};
     int m_used = 0;
     int m_next = 0; // the oldest, replaced once every entry is taken
 };
 
-// The bending and bar-limit checks of `station` with `bottom` and `top` mm²
-// of bars: sagging, hogging, As,min and the 4 % of each face.
-unsigned barFailures(const MemberState &member, const StationState &station, double bottom, double top,
-                     SectionResistance &resistance, const Materials &materials);
+// The bending and bar-limit checks of `station` with the bars of its
+// `bottom` and `top` faces: sagging, hogging, As,min, the 4 % of each face,
+// and whether two layers hold each face's bars.
+unsigned barFailures(const MemberState &member, const StationState &station, const FaceLayout &bottom,
+                     const FaceLayout &top, SectionResistance &resistance, const Materials &materials);
 
 // The shear and stirrup checks of a station asked `shear` (N) with the
 // stirrups of its zone.

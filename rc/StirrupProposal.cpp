@@ -128,9 +128,10 @@ Stirrups designStirrups(const MemberState &member, const MemberEnvelope &envelop
     } else {
         middle = widest;
         if (typed.lengthLeft && *typed.lengthLeft < half)
-            middle = std::min(middle, spacings.carrying(envelope.shear(*typed.lengthLeft, half), widest));
+            middle = std::min(middle, spacings.carrying(envelope.shear(*typed.lengthLeft, half, true), widest));
         if (typed.lengthRight && *typed.lengthRight < half)
-            middle = std::min(middle, spacings.carrying(envelope.shear(half, length - *typed.lengthRight), widest));
+            middle = std::min(middle,
+                              spacings.carrying(envelope.shear(half, length - *typed.lengthRight, false, true), widest));
     }
 
     // Each end zone as short, in steps of 5 cm, as leaves the rest of its
@@ -142,7 +143,8 @@ Stirrups designStirrups(const MemberState &member, const MemberEnvelope &envelop
             const double z = k * zoneStep;
             if (z >= half - lengthTolerance)
                 return true;
-            const double vEd = fromStart ? envelope.shear(z, half) : envelope.shear(half, length - z);
+            // The zone's own end belongs to it: the middle begins just past it.
+            const double vEd = fromStart ? envelope.shear(z, half, z > 0) : envelope.shear(half, length - z, false, z > 0);
             return spacings.carries(middle, vEd);
         };
         if (carried(0))
@@ -198,7 +200,7 @@ QList<StirrupStretch> stirrupStretches(const MemberState &member, const Stirrups
     const double length = member.length;
     const double left = std::clamp(stirrups.lengthLeft, 0.0, length);
     const double right = std::clamp(stirrups.lengthRight, 0.0, length);
-    auto add = [&](double from, double to, bool endZone) {
+    auto add = [&](double from, double to, bool endZone, bool openFrom, bool openTo) {
         if (!(to > from))
             return;
         StirrupStretch z;
@@ -209,18 +211,22 @@ QList<StirrupStretch> stirrupStretches(const MemberState &member, const Stirrups
         const double perLength = z.spacing > 0 && std::isfinite(z.spacing) ? area / z.spacing : 0.0;
         z.resistance = shearResistance(member.section.webWidth, member.depth, perLength, materials.concrete,
                                        materials.steel);
-        z.shear = envelope.shear(from, to);
+        z.shear = envelope.shear(from, to, openFrom, openTo);
         if (z.fails()) {
             const double vRd = z.resistance.vrd;
-            const auto exceeds = [&](double a, double b) { return envelope.shear(a, b) > vRd; };
+            const auto exceeds = [&](double a, double b) {
+                return envelope.shear(a, b, openFrom && a == from, openTo && b == to) > vRd;
+            };
             z.failFrom = MemberEnvelope::firstExceeding(from, to, exceeds);
             z.failTo = MemberEnvelope::lastExceeding(from, to, exceeds);
         }
         out << z;
     };
-    add(0, left, true);
-    add(left, length - right, false);
-    add(std::max(left, length - right), length, true);
+    // An end zone's last stirrup stands at its end: the middle begins just
+    // past it.
+    add(0, left, true, false, false);
+    add(left, length - right, false, left > 0, right > 0);
+    add(std::max(left, length - right), length, true, false, false);
     return out;
 }
 

@@ -188,8 +188,76 @@ std::vector<std::pair<double, int>> checkedPoints(const SpanEntry &e, const Ulti
     return xs;
 }
 
+// Bars laid across a face, groups of (count, diameter) in order: as many in
+// a first layer as stand max(φ, 20 mm, dg + 5 mm) apart within `width`, the
+// rest in a second layer max(φ, 20 mm) above it; their area, centroid from
+// the face (mm) and whether the second layer holds them.
+struct Laid
+{
+    double area = 0;
+    double centre = 0;
+    bool fits = true;
+};
+
+Laid lay(const std::vector<std::pair<int, double>> &groups, double width, double inset, double dg)
+{
+    double largest = 0;
+    for (const auto &[n, phi] : groups)
+        if (n > 0)
+            largest = std::max(largest, phi);
+    if (largest == 0)
+        return {0, inset, true};
+    const double s = std::max({largest, 20.0, dg + 5});
+    std::vector<double> first, second;
+    double used = -s;
+    for (const auto &[n, phi] : groups)
+        for (int k = 0; k < n; ++k) {
+            if (second.empty() && used + s + phi <= width + 1e-9) {
+                used += s + phi;
+                first.push_back(phi);
+            } else {
+                second.push_back(phi);
+            }
+        }
+    double secondWidth = -s, firstLargest = 0, moment = 0;
+    Laid out;
+    for (double phi : first) {
+        firstLargest = std::max(firstLargest, phi);
+        out.area += barArea(phi);
+        moment += barArea(phi) * (inset + phi / 2);
+    }
+    for (double phi : second) {
+        secondWidth += s + phi;
+        out.area += barArea(phi);
+        moment += barArea(phi) * (inset + firstLargest + std::max(largest, 20.0) + phi / 2);
+    }
+    out.centre = moment / out.area;
+    out.fits = second.empty() || secondWidth <= width + 1e-9;
+    return out;
+}
+
+// A member's d (mm): to the farther face's bars, however the supports'
+// bars lie over it.
+double depthOf(const BeamReinforcement &r, const MemberView &v)
+{
+    const Stirrups &st = v.design->stirrups;
+    const double inset = r.cover * 10 + st.diameter, width = v.entry.webWidth * 10 - 2 * inset;
+    double deepest = lay({{v.design->bottom.count, v.design->bottom.diameter}}, width, inset, r.aggregate).centre;
+    for (bool start : {false, true})
+        for (bool end : {false, true}) {
+            std::vector<std::pair<int, double>> top{{r.continuousTop.count, r.continuousTop.diameter}};
+            if (start && v.startNode >= 0)
+                top.emplace_back(r.supports[v.startNode].top.count, r.supports[v.startNode].top.diameter);
+            if (end && v.endNode >= 0)
+                top.emplace_back(r.supports[v.endNode].top.count, r.supports[v.endNode].top.diameter);
+            deepest = std::max(deepest, lay(top, width, inset, r.aggregate).centre);
+        }
+    return v.entry.totalHeight * 10 - deepest;
+}
+
 // Every check at every point of checkedPoints, from the bars as `r` states
-// them, their centres at the cover from the faces.
+// them, laid across the web inside the stirrups and the cover; d is that of
+// the farther face's bars, however the supports' bars lie.
 std::vector<Failure> recheck(const Solved &s, const BeamReinforcement &r)
 {
     const double force = s.beam.unitSystem == UnitSystem::Technical ? 10e3 : 1e3; // N
@@ -203,30 +271,40 @@ std::vector<Failure> recheck(const Solved &s, const BeamReinforcement &r)
             largest = std::max({largest, std::abs(e.momentMax), std::abs(e.momentMin)});
     const double negligible = 1e-9 * largest;
     const double c = r.cover * 10;
-    const double continuous = r.continuousTop.count * barArea(r.continuousTop.diameter);
 
     std::vector<Failure> failures;
     for (const MemberView &v : membersOf(s, r)) {
         const SpanEntry &e = v.entry;
-        const double bottomCentre = c, topCentre = c;
-        const double bw = e.webWidth * 10, h = e.totalHeight * 10, d = h - bottomCentre, length = e.length;
+        const MemberDesign &md = *v.design;
+        const Stirrups &st = md.stirrups;
+        const double bw = e.webWidth * 10, h = e.totalHeight * 10, length = e.length;
+        const double inset = c + st.diameter, width = bw - 2 * inset;
+        const std::pair<int, double> continuousGroup{r.continuousTop.count, r.continuousTop.diameter};
+        auto supportGroup = [&](int node) {
+            return node >= 0 ? std::pair<int, double>{r.supports[node].top.count, r.supports[node].top.diameter}
+                             : std::pair<int, double>{0, 0.0};
+        };
+        const Laid bottomBars = lay({{md.bottom.count, md.bottom.diameter}}, width, inset, r.aggregate);
+        // The shear and the stirrups' limits on the design's d, which the
+        // bars as laid may only exceed; As,min on theirs.
+        const double laidDepth = depthOf(r, v), d = md.depth * 10;
+        if (d > laidDepth + 1e-9)
+            failures.push_back({v.member, 0, -1, "d beyond the bars"});
         const Section section = e.flangeOverhang > 0 && e.flangeThickness > 0
                                     ? Section{bw, h, bw + 20 * e.flangeOverhang, 10 * e.flangeThickness}
                                     : rectangle(bw, h);
-        const MemberDesign &md = *v.design;
-        const Stirrups &st = md.stirrups;
-        const double bottom = md.bottom.count * barArea(md.bottom.diameter);
+        const double bottom = bottomBars.area;
         // Top bars of node k running `run` m into this member reach a
         // station `distance` m from it.
         auto supportBars = [&](int node, bool intoRight, double distance) {
             if (node < 0)
-                return 0.0;
+                return false;
             const TopBars &t = r.supports[node].top;
             const double run = intoRight ? t.lengthRight : t.lengthLeft;
             const double lbd = anchorageLength(t.diameter, concrete, steel) / 1000;
             const bool reaches = run > 0 && ((v.member.kind == Member::Cantilever && run >= length - 1e-9)
                                              || distance <= run - lbd + 1e-9);
-            return reaches ? t.count * barArea(t.diameter) : 0.0;
+            return reaches;
         };
         for (const auto &[x, station] : checkedPoints(e, *v.envelope)) {
             auto fail = [&, x = x, station = station](const std::string &what) {
@@ -242,6 +320,23 @@ std::vector<Failure> recheck(const Solved &s, const BeamReinforcement &r)
             }
             if (shear.vrd < vEd * force)
                 fail("shear");
+            // Over each stirrup zone, the exact largest shear as well, the
+            // middle just past the end zones' last stirrups.
+            if (x == 0) {
+                const double left = std::clamp(st.lengthLeft, 0.0, length), right = std::clamp(st.lengthRight, 0.0, length);
+                const struct { double from, to; bool end, openFrom, openTo; } zones[] = {
+                    {0, left, true, false, false}, {left, length - right, false, left > 0, right > 0},
+                    {std::max(left, length - right), length, true, false, false}};
+                for (const auto &z : zones) {
+                    if (!(z.to > z.from))
+                        continue;
+                    const double zs = (z.end ? st.spacingEnd : st.spacingMiddle) * 10;
+                    const double vrd = shearResistance(bw, d, st.legs * barArea(st.diameter) / zs, concrete, steel).vrd;
+                    const EnvelopeRange zr = query.shears(v.member, z.from, z.to, z.openFrom, z.openTo);
+                    if (vrd < std::max(std::abs(zr.max), std::abs(zr.min)) * force)
+                        failures.push_back({v.member, z.from, -1, "shear over a zone"});
+                }
+            }
             if (aswOverS < minimumStirrupAreaPerLength(bw))
                 fail("least stirrups");
             if (spacing > maximumStirrupSpacing(d))
@@ -249,18 +344,27 @@ std::vector<Failure> recheck(const Solved &s, const BeamReinforcement &r)
 
             const double a1 = shiftLength(d, shear.cotTheta) / 1000;
             const EnvelopeRange m = query.moments(v.member, x - a1, x + a1);
-            const double top = continuous + supportBars(v.startNode, true, x) + supportBars(v.endNode, false, length - x);
-            const BarLayer layers[] = {{bottom, h - bottomCentre}, {top, topCentre}};
+            std::vector<std::pair<int, double>> topGroups{continuousGroup};
+            if (supportBars(v.startNode, true, x))
+                topGroups.push_back(supportGroup(v.startNode));
+            if (supportBars(v.endNode, false, length - x))
+                topGroups.push_back(supportGroup(v.endNode));
+            const Laid topBars = lay(topGroups, width, inset, r.aggregate);
+            const double top = topBars.area;
+            if (!topBars.fits || !bottomBars.fits)
+                fail("bars that do not fit");
+            const BarLayer layers[] = {{bottom, h - bottomBars.centre}, {top, topBars.centre}};
             if (m.max > negligible && sagResistance(section, layers, concrete, steel).moment < m.max * moment)
                 fail("sagging");
             if (m.min < -negligible && -hogResistance(section, layers, concrete, steel).moment < -m.min * moment)
                 fail("hogging");
-            const double least = minimumTensionSteel(concrete, steel, bw, d);
+            const double least = minimumTensionSteel(concrete, steel, bw, laidDepth);
             const bool onSupport = (x == 0 && v.startNode >= 0) || (x == length && v.endNode >= 0);
             if (v.member.kind == Member::Span && bottom < least)
                 fail("least bottom steel");
-            if (onSupport && m.min < -negligible && top < least)
+            if (onSupport && m.min < -negligible && top < least) {
                 fail("least top steel");
+            }
             if (bottom > maximumFaceSteel(section))
                 fail("most bottom steel");
             if (top > maximumFaceSteel(section))
@@ -348,21 +452,13 @@ ReinforcementInput generousTyping(const BeamModel &beam, unsigned seed)
 bool crushes(const Solved &s, const ReinforcementInput &in, const BeamReinforcement &r)
 {
     const Concrete concrete = *concreteByName(in.concrete);
-    auto member = [&](const UltimateSpan &u, double webCm, double heightCm, const MemberDesign &) {
-        const double d = (heightCm - in.cover) * 10;
-        const double limit = crushingLimit(webCm * 10, d, concrete) / 1e3;
-        return std::any_of(u.stations.begin(), u.stations.end(), [&](const EnvelopeStation &st) {
-            return std::max(std::abs(st.shearMax), std::abs(st.shearMin)) > limit;
-        });
-    };
-    for (qsizetype i = 0; i < s.values.ultimate.spans.size(); ++i)
-        if (member(s.values.ultimate.spans[i], s.beam.spans[i].webWidth, s.beam.spans[i].totalHeight, r.spans[i]))
+    for (const MemberView &v : membersOf(s, r)) {
+        const double limit = crushingLimit(v.entry.webWidth * 10, v.design->depth * 10, concrete) / 1e3;
+        if (std::any_of(v.envelope->stations.begin(), v.envelope->stations.end(), [&](const EnvelopeStation &st) {
+                return std::max(std::abs(st.shearMax), std::abs(st.shearMin)) > limit;
+            }))
             return true;
-    for (BeamEnd end : {LeftEnd, RightEnd})
-        if (const auto &u = s.values.ultimate.cantilevers[end];
-            u && member(*u, s.beam.cantilevers[end].webWidth, s.beam.cantilevers[end].totalHeight,
-                        *r.cantilevers[end]))
-            return true;
+    }
     return false;
 }
 
@@ -462,7 +558,8 @@ TEST(BeamReinforcement, ShearBetweenStationsIsCarriedOrNamedByItsStretch)
     const BeamReinforcement r = s.reinforce();
     ASSERT_TRUE(r.computed);
     EXPECT_TRUE(r.ok) << r.warnings.join(u'\n').toStdString();
-    EXPECT_GT(r.spans[0].stirrups.lengthLeft, 1.05);
+    // To the load at least: its left side is the end zone's.
+    EXPECT_GE(r.spans[0].stirrups.lengthLeft, 1.05);
     for (const Failure &f : recheck(s, r))
         ADD_FAILURE() << f;
 
@@ -482,6 +579,46 @@ TEST(BeamReinforcement, ShearBetweenStationsIsCarriedOrNamedByItsStretch)
     // At 0.90 m, where the stretch begins: 250·4.95/6 + 30 - 10·0.9 kN.
     EXPECT_NEAR(vEd, 250 * 4.95 / 6 + 30 - 9, 0.06);
     EXPECT_GT(vEd, vRd);
+}
+
+// Bars laid across the web: 30 cm leave 30 - 2·(3.5 + 0.8) = 21.4 cm
+// inside the stirrups, five Ø16 25 mm apart; a span asking seven takes a
+// larger diameter that one layer holds.  A typed 12Ø16 in a 40 cm web
+// (eight a layer) lies 8 + 4, d at their centroid; 16Ø16 in 30 cm do not
+// fit two layers and are said.
+TEST(BeamReinforcement, BarsFitTheWebInOneLayerOrTwo)
+{
+    const Solved s(beamOf({span(6, 30, 60, 45)}));
+    const BeamReinforcement r = s.reinforce();
+    ASSERT_TRUE(r.computed);
+    EXPECT_TRUE(r.ok) << r.warnings.join(u'\n').toStdString();
+    const Bars &bottom = r.spans[0].bottom;
+    EXPECT_GT(bottom.diameter, 16);
+    EXPECT_LE(bottom.count, 5);
+    EXPECT_EQ(bottom.layers, (std::array<int, 2>{bottom.count, 0}));
+    for (const Failure &f : recheck(s, r))
+        ADD_FAILURE() << f;
+
+    const Solved wide(beamOf({span(6, 40, 60, 45)}));
+    ReinforcementInput in;
+    in.spans.resize(1);
+    in.spans[0].bottom = {12, 16};
+    const BeamReinforcement two = wide.reinforce(in);
+    ASSERT_TRUE(two.computed);
+    EXPECT_EQ(two.spans[0].bottom.layers, (std::array<int, 2>{8, 4}));
+    // First layer at 3.5 + 0.8 + 0.8 = 5.1 cm, second 1.6 + 2 cm above it.
+    const double centroid = (8 * 5.1 + 4 * (5.1 + 1.6 + 2.0)) / 12;
+    EXPECT_NEAR(two.spans[0].depth, 60 - centroid, 1e-9);
+    const BarLayer laid[] = {{12 * barArea(16), 600 - 10 * centroid}, {two.spans[0].stations[10].areaTop * 100, 35 + 8 + 6}};
+    EXPECT_NEAR(two.spans[0].stations[10].resistingMomentPos * 1e6,
+                sagResistance(rectangle(400, 600), laid, *concreteByName(u"C25/30"_s), Steel{}).moment, 1e-3);
+
+    in.spans[0].bottom = {16, 16};
+    const BeamReinforcement crowded = s.reinforce(in);
+    EXPECT_FALSE(crowded.ok);
+    EXPECT_TRUE(crowded.spans[0].stations[10].failed & BarsFitCheck);
+    EXPECT_TRUE(crowded.warnings.join(u'\n').contains(u"x = 3,00 m: NON VERIFICATA (i ferri non entrano nella sezione"_s))
+        << crowded.warnings.join(u'\n').toStdString();
 }
 
 // ---- typed groups -----------------------------------------------------------------
@@ -617,17 +754,22 @@ TEST(BeamReinforcement, ATypedMiddleSpacingLeftNowhereIsSaid)
 TEST(BeamReinforcement, SimplySupportedSpanAsByHand)
 {
     const Solved s(beamOf({span(6, 30, 50, 20)}));
-    const BeamReinforcement r = s.reinforce();
+    // A clear cover of 3 cm outside stirrups of 8: the bottom bars of 16 at
+    // d = 50 - 3 - 0.8 - 0.8 = 45.4 cm, the top ones of 12 higher still.
+    ReinforcementInput in;
+    in.cover = 3;
+    const BeamReinforcement r = s.reinforce(in);
     ASSERT_TRUE(r.computed);
     EXPECT_TRUE(r.ok) << r.warnings.join(u'\n').toStdString();
     const MemberDesign &m = r.spans[0];
 
     // Bending: μ = M/(b·d²·fcd), ω = 1 − √(1 − 2μ), As = ω·b·d·fcd/fyd =
-    // 6.99 cm², 3.48 bars of 16: four.
-    const double b = 300, d = 460, fcd = 0.85 * 25 / 1.5, fyd = 450 / 1.15;
+    // 7.10 cm², 3.53 bars of 16: four, in one layer.
+    const double b = 300, d = 454, fcd = 0.85 * 25 / 1.5, fyd = 450 / 1.15;
     const double mu = 117e6 / (b * d * d * fcd);
     const double as = (1 - std::sqrt(1 - 2 * mu)) * b * d * fcd / fyd;
-    EXPECT_NEAR(as, 699, 1);
+    EXPECT_NEAR(as, 709.7, 0.1);
+    EXPECT_EQ(m.bottom.layers, (std::array<int, 2>{4, 0}));
     EXPECT_EQ(m.bottom.count, int(std::ceil(as / barArea(16))));
     EXPECT_EQ(m.bottom.diameter, 16);
     EXPECT_NEAR(m.stations[10].momentMax, 117, 1e-9);
@@ -641,7 +783,7 @@ TEST(BeamReinforcement, SimplySupportedSpanAsByHand)
 
     // Stirrups: 2 legs of 8, Asw = 100.5 mm²; the least 1.5·300 mm²/m
     // allows 223 mm, 20 cm on the 2.5 cm grid; they give VRd =
-    // 0.9·460·(100.5/200)·fyd·2.5 = 203.6 kN against 78 kN, so no end zones.
+    // 0.9·454·(100.5/200)·fyd·2.5 = 200.9 kN against 78 kN, so no end zones.
     EXPECT_EQ(m.stirrups.spacingMiddle, 20);
     EXPECT_EQ(m.stirrups.spacingEnd, 20);
     EXPECT_EQ(m.stirrups.lengthLeft, 0);
@@ -649,15 +791,16 @@ TEST(BeamReinforcement, SimplySupportedSpanAsByHand)
     EXPECT_NEAR(m.stations[0].shear, 78, 1e-9);
     EXPECT_NEAR(m.stations[0].shearResistance, 0.9 * d * (2 * barArea(8) / 200) * fyd * 2.5 / 1e3, 1e-9);
     EXPECT_EQ(m.stations[0].cotTheta, 2.5);
-    // The envelope at the support shifted by a1 = 0.45·460·2.5 = 517.5 mm.
-    const double a1 = 0.5175;
+    // The envelope at the support shifted by a1 = 0.45·454·2.5 = 510.75 mm.
+    const double a1 = 0.51075;
     EXPECT_NEAR(m.stations[0].momentMax, 26 * a1 * (6 - a1) / 2, 1e-9);
 
-    // The bar list: 4 Ø16 and 2 Ø12 of 6 m; 31 stirrups of
-    // 2·(22 + 42) + 2·10·0.8 = 144 cm.
+    // The bar list: 4 Ø16 and 2 Ø12 of 6 m; 31 stirrups along their centre
+    // line, 3.4 cm in from each face, and two hooks of 10 Ø: 2·(23.2 + 43.2)
+    // + 2·10·0.8 = 148.8 cm.
     ASSERT_EQ(r.bars.size(), 3);
     const struct { BarListEntry::Kind kind; int count; double diameter, length; } list[] = {
-        {BarListEntry::ContinuousTop, 2, 12, 6}, {BarListEntry::Bottom, 4, 16, 6}, {BarListEntry::Stirrups, 31, 8, 1.44}};
+        {BarListEntry::ContinuousTop, 2, 12, 6}, {BarListEntry::Bottom, 4, 16, 6}, {BarListEntry::Stirrups, 31, 8, 1.488}};
     double total = 0;
     for (int i = 0; i < 3; ++i) {
         const BarListEntry &e = r.bars[i];
@@ -669,7 +812,7 @@ TEST(BeamReinforcement, SimplySupportedSpanAsByHand)
         total += e.weight;
     }
     EXPECT_NEAR(r.totalWeight, total, 1e-9);
-    EXPECT_NEAR(r.totalWeight, 2 * 6 * 0.888 + 4 * 6 * 1.578 + 31 * 1.44 * 0.395, 0.05);
+    EXPECT_NEAR(r.totalWeight, 2 * 6 * 0.888 + 4 * 6 * 1.578 + 31 * 1.488 * 0.395, 0.05);
 }
 
 // Where a point load stands the shear jumps: the station carries the larger
@@ -754,7 +897,8 @@ TEST(BeamReinforcement, WhatNothingWithinTheLimitsCarriesIsProposedAtTheLimitAnd
 {
     // A web of 15 cm under 160 kN/m over 4 m: VEd 416 kN against VRcd
     // 0.9·360·150·0.5·14.17/2 = 172 kN.  And 25×40 over 12 m under
-    // 30 kN/m: 702 kNm, far beyond the 4 % (40 cm²) of bars.
+    // 30 kN/m: 702 kNm, far beyond the 4 % (40 cm²) of bars, whose largest
+    // diameter is proposed.
     const Solved crushed(beamOf({span(4, 15, 40, 160)}));
     const Solved overloaded(beamOf({span(12, 25, 40, 30)}));
 
@@ -765,16 +909,18 @@ TEST(BeamReinforcement, WhatNothingWithinTheLimitsCarriesIsProposedAtTheLimitAnd
     const MemberDesign &cm = c.spans[0];
     EXPECT_TRUE(cm.stations[0].failed & ShearCheck);
     EXPECT_EQ(cm.stations[0].cotTheta, 1) << "the densest stirrups that still add";
-    EXPECT_NEAR(cm.stations[0].shearResistance * 1e3, crushingLimit(150, 360, concreteByName(u"C25/30").value()), 1e-6);
+    EXPECT_NEAR(cm.stations[0].shearResistance * 1e3,
+                crushingLimit(150, cm.depth * 10, concreteByName(u"C25/30").value()), 1e-6);
     const QStringList atSupport = c.warnings.filter(QRegularExpression(u"^Campata 1, x = 0,00 m: NON VERIFICATA \\(.*VRd "_s));
     EXPECT_EQ(atSupport.size(), 1) << c.warnings.join(u'\n').toStdString();
 
     const BeamReinforcement o = overloaded.reinforce();
     ASSERT_TRUE(o.computed);
     EXPECT_FALSE(o.ok);
-    const int most = int(std::floor(0.04 * 250 * 400 / barArea(16)));
+    const int most = int(std::floor(0.04 * 250 * 400 / barArea(32)));
     EXPECT_EQ(o.spans[0].bottom.count, most);
-    EXPECT_EQ(o.warnings.filter(u"Campata 1: nessun numero di ferri inferiori Ø16 entro il 4 %"_s).size(), 1)
+    EXPECT_EQ(o.spans[0].bottom.diameter, 32);
+    EXPECT_EQ(o.warnings.filter(u"Campata 1: nessun numero di ferri inferiori Ø32 entro il 4 %"_s).size(), 1)
         << o.warnings.join(u'\n').toStdString();
     EXPECT_TRUE(o.spans[0].stations[10].failed & SaggingCheck);
     EXPECT_FALSE(o.spans[0].stations[10].failed & BottomMaximumCheck) << "the most that fits, not one more";
@@ -820,7 +966,9 @@ TEST(BeamReinforcement, NothingDesignedWithoutValuesOrWithInputThatMeansNothing)
     ASSERT_TRUE(r.computed);
     EXPECT_EQ(r.continuousTop.count, -2);
     EXPECT_TRUE(r.warnings.contains(u"Ferri superiori continui: numero non valido (-2)"_s)) << r.warnings.join(u'\n').toStdString();
-    EXPECT_TRUE(r.warnings.contains(u"Campata 1: NON VERIFICATA (altezza 55 cm non maggiore di due copriferri di 28 cm)"_s));
+    EXPECT_TRUE(r.warnings.contains(
+        u"Campata 1: NON VERIFICATA (anima di 30 cm, non più larga dei due copriferri con le staffe, 57,6 cm)"_s))
+        << r.warnings.join(u'\n').toStdString();
     for (const StationDesign &st : r.spans[0].stations)
         EXPECT_TRUE(st.failed & SectionCheck);
 }
