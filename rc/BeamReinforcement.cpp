@@ -6,6 +6,7 @@
 #include "calc/UnitLabels.h"
 #include "rc/BarList.h"
 #include "rc/BarProposal.h"
+#include "rc/LeastCover.h"
 #include "rc/MemberStations.h"
 #include "rc/ReinforcementMessages.h"
 #include "rc/StationChecks.h"
@@ -342,6 +343,8 @@ BeamReinforcement designReinforcement(const BeamModel &beam, const BeamResults &
     out.warnings = typedValueWarnings(input, spanCount,
                                       {values.ultimate.cantilevers[LeftEnd].has_value(),
                                        values.ultimate.cantilevers[RightEnd].has_value()});
+    // Until the beam names its environment, an ordinary one.
+    out.warnings << coverWarnings(Environment::Ordinary, c.materials.concrete, input.cover);
     out.warnings << memberWarnings;
     for (size_t k = 0; k < bars.supports.size(); ++k)
         if (bars.supportLimited[k])

@@ -64,8 +64,10 @@ std::vector<TableDef> makeTables()
           F{QStringLiteral("SbalzoDx-CaricoQ"), T::Double, 0, true},
           F{QStringLiteral("SbalzoDx-Punta"), T::Double, 0, true},
           F{QStringLiteral("SbalzoDx-PuntaQ"), T::Double, 0, true},
-          // Reinforcement: the concrete class ("C25/30"), the cover (cm, face
-          // to the centre of the longitudinal bars), the preferred diameters
+          // Reinforcement: the concrete class ("C25/30"), the cover (cm, the
+          // clear cover of the stirrups; files without Inerte held the
+          // distance from the face to the longitudinal bars' centre, and are
+          // converted when upgraded), the preferred diameters
           // (mm) and stirrup legs; the continuous top bars as typed; the
           // bars and stirrups of each cantilever as typed (lengths in m,
           // spacings in cm).  Empty: not typed, the design proposes it.
@@ -93,8 +95,11 @@ std::vector<TableDef> makeTables()
           F{QStringLiteral("SbalzoDx-Staffe-PassoEstr"), T::Double, 0, true},
           F{QStringLiteral("SbalzoDx-Staffe-PassoCentr"), T::Double, 0, true},
           F{QStringLiteral("SbalzoDx-Staffe-LungSx"), T::Double, 0, true},
-          F{QStringLiteral("SbalzoDx-Staffe-LungDx"), T::Double, 0, true}},
-         true, false, {5, 11, 33}},
+          F{QStringLiteral("SbalzoDx-Staffe-LungDx"), T::Double, 0, true},
+          // The largest aggregate of the concrete (mm), which sets the least
+          // clear distance between bars; empty: 20 mm.
+          F{QStringLiteral("Inerte"), T::Double, 0, true}},
+         true, false, {5, 11, 33, 58}},
         {QStringLiteral("Campate"),
          {F{QStringLiteral("ID"), T::Counter}, F{QStringLiteral("ID_Cantiere"), T::Long},
           F{QStringLiteral("ID_Velbo"), T::Long}, F{QStringLiteral("CampataN"), T::Short},
@@ -384,6 +389,26 @@ ShapeCheck checkShape(sqlite3 *db)
     return result;
 }
 
+// The cover of a file written before Inerte was the distance from the face
+// to the longitudinal bars' centre; it becomes the clear cover of the
+// stirrups that leaves d as it was for the beam's preferred diameters
+// (stirrups 8 mm and bottom bars 16 mm where none is stored): c = cover -
+// φ stirrups - φ bottom / 2.  Rounded to ten decimals of a centimetre, so
+// that 4 - 0.8 - 0.8 is stored as 2.4.  A cover stored as anything but a
+// number is left as it is, for the reading to say what it holds.
+static QString coverConversion()
+{
+    const auto diameter = [](const char *field, int preferred) {
+        return QStringLiteral("(CASE WHEN typeof(\"%1\") IN ('integer', 'real') AND \"%1\" > 0 THEN \"%1\" "
+                              "ELSE %2 END)")
+            .arg(QLatin1StringView(field))
+            .arg(preferred);
+    };
+    return QStringLiteral("UPDATE \"Velbo\" SET \"Copriferro\" = round(\"Copriferro\" - (%1 + %2 / 2.0) / 10.0, 10) "
+                          "WHERE typeof(\"Copriferro\") IN ('integer', 'real');\n")
+        .arg(diameter("DiamStaffe", 8), diameter("DiamInf", 16));
+}
+
 void create(sqlite3 *db)
 {
     QString sql = QStringLiteral("SAVEPOINT schema_upgrade;\n");
@@ -402,6 +427,8 @@ void create(sqlite3 *db)
             if (!present.contains(f.name.toLower()))
                 sql += QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3;\n")
                            .arg(t.quotedName(), quoted(f.name), sqlType(f.type));
+        if (t.name == u"Velbo" && !present.contains(QStringLiteral("inerte")))
+            sql += coverConversion();
     }
     for (const IndexDef &i : indexes()) {
         QStringList columns;

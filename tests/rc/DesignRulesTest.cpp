@@ -3,7 +3,9 @@
 // ends of its range and where stirrups and struts meet, each branch of the
 // maxima of the minimum steel and of the anchorage length.
 #include "rc/Anchorage.h"
+#include "rc/BarLayout.h"
 #include "rc/Bars.h"
+#include "rc/LeastCover.h"
 #include "rc/ShearResistance.h"
 #include "rc/SteelLimits.h"
 
@@ -210,3 +212,52 @@ TEST(SteelLimits, Stirrups)
 }
 
 } // namespace
+
+// Circolare 2019 Table C4.1.IV, beams of 50 years, plus 10 mm of placing.
+TEST(LeastCover, ByEnvironmentAndClass)
+{
+    const struct {
+        Environment environment;
+        const char16_t *concrete;
+        double cover; // mm
+    } table[] = {
+        {Environment::Ordinary, u"C20/25", 35},       {Environment::Ordinary, u"C25/30", 35},
+        {Environment::Ordinary, u"C32/40", 35},       {Environment::Ordinary, u"C35/45", 30},
+        {Environment::Aggressive, u"C28/35", 45},     {Environment::Aggressive, u"C35/45", 45},
+        {Environment::Aggressive, u"C40/50", 40},     {Environment::VeryAggressive, u"C35/45", 55},
+        {Environment::VeryAggressive, u"C40/50", 55}, {Environment::VeryAggressive, u"C45/55", 50},
+    };
+    for (const auto &row : table) {
+        const Concrete c = *concreteByName(QString::fromUtf16(row.concrete));
+        EXPECT_EQ(leastCover(row.environment, c), row.cover) << c.name.toStdString();
+        EXPECT_TRUE(coverWarnings(row.environment, c, row.cover / 10).filter(u"Copriferro"_s).isEmpty());
+        EXPECT_EQ(coverWarnings(row.environment, c, row.cover / 10 - 0.1).filter(u"Copriferro"_s).size(), 1);
+    }
+    EXPECT_EQ(coverWarnings(Environment::Ordinary, *concreteByName(u"C20/25"), 2.5),
+              (QStringList{u"Calcestruzzo C20/25 inferiore alla classe minima C25/30 dell'ambiente ordinario "
+                           "(NTC 2018 §4.1.6.1.3)"_s,
+                           u"Copriferro 2,5 cm minore del minimo di 3,5 cm per l'ambiente ordinario e il calcestruzzo "
+                           "C20/25, tolleranza di posa compresa (NTC 2018 §4.1.6.1.3)"_s}));
+}
+
+// A layer holds n bars where n·φ + (n - 1)·max(φ, 20, dg + 5) fits; the
+// rest go to a second layer max(φ, 20) above; the centroid follows.
+TEST(BarLayout, LayersAndCentroid)
+{
+    const reinforcement::FaceRoom room{214, 43, 20}; // a 30 cm web, cover 3.5, stirrups of 8
+    EXPECT_EQ(reinforcement::barsPerLayer(214, 16, 20), 5);  // 5·16 + 4·25 = 180; 6 take 221
+    EXPECT_EQ(reinforcement::barsPerLayer(214, 20, 20), 5);  // 5·20 + 4·25 = 200
+    EXPECT_EQ(reinforcement::barsPerLayer(214, 32, 20), 3);  // 4·32 + 3·32 = 224 > 214
+    EXPECT_EQ(reinforcement::barsPerLayer(214, 16, 30), 4);  // dg 30: 35 mm apart
+    const std::array<reinforcement::FaceGroup, 2> groups{reinforcement::FaceGroup{2, 12},
+                                                         reinforcement::FaceGroup{6, 16}};
+    const reinforcement::FaceLayout laid = reinforcement::layOut(groups, room);
+    // 2Ø12 and 4Ø16 in the first layer (2·12 + 4·16 + 5·25 = 213), 2Ø16 in the second.
+    EXPECT_EQ(laid.perLayer[0], (std::array<int, 2>{2, 0}));
+    EXPECT_EQ(laid.perLayer[1], (std::array<int, 2>{4, 2}));
+    EXPECT_TRUE(laid.fits);
+    const double a12 = barArea(12), a16 = barArea(16);
+    EXPECT_NEAR(laid.centre, (2 * a12 * 49 + 4 * a16 * 51 + 2 * a16 * (43 + 16 + 20 + 8)) / (2 * a12 + 6 * a16), 1e-9);
+    const reinforcement::FaceGroup crowded{11, 16};
+    EXPECT_FALSE(reinforcement::layOut(std::span(&crowded, 1), room).fits);
+}

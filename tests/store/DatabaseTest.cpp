@@ -289,6 +289,7 @@ TEST(DatabaseOpen, AnOlderFileIsUpgradedInPlaceKeepingEveryRecord)
         for (const char *side : {"Sx", "Dx"})
             for (const char *field : memberBars)
                 missing << QStringLiteral("Velbo.Sbalzo%1-%2").arg(QLatin1StringView(side), QLatin1StringView(field));
+        missing << QStringLiteral("Velbo.Inerte");
         missing << QStringLiteral("Campate.CaricoG2") << QStringLiteral("Campate.CaricoQ");
         for (const char *field : memberBars)
             missing << QStringLiteral("Campate.%1").arg(QLatin1StringView(field));
@@ -327,6 +328,31 @@ TEST(DatabaseOpen, AnOlderFileIsUpgradedInPlaceKeepingEveryRecord)
         spans.open(QStringLiteral("Campate"));
         EXPECT_EQ(spans.field(u"Carico"), u"10");
         EXPECT_EQ(spans.field(u"CaricoQ"), QString());
+    }
+}
+
+// A file written before the largest aggregate held the cover to the bars'
+// centre: upgraded, the cover is the stirrups' clear cover that leaves d as
+// it was for the beam's preferred diameters (8 and 16 mm where none is
+// stored), as a decimal; an empty cover or one that is no number is kept.
+TEST(DatabaseOpen, AnOlderCoverBecomesTheClearCoverThatKeepsD)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Dati.db"));
+    Database::open(path).reset();
+    {
+        sqlite3 *raw = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &raw), SQLITE_OK);
+        sqlite::exec(raw, QStringLiteral("ALTER TABLE Velbo DROP COLUMN Inerte;"
+                                         "INSERT INTO Velbo (ID, Copriferro, DiamStaffe, DiamInf) VALUES (1, 4, NULL, NULL),"
+                                         " (2, 5, 10, 20), (3, NULL, 8, 16), (4, 'abc', 8, 16), (5, 4.5, 'x', 0);"));
+        sqlite3_close(raw);
+    }
+    for (int pass = 0; pass < 2; ++pass) { // converted once
+        auto db = Database::open(path);
+        EXPECT_EQ(dump(db->handle(), "SELECT ID || ':' || quote(Copriferro) FROM Velbo ORDER BY ID"),
+                  (QStringList{QStringLiteral("1:2.4"), QStringLiteral("2:3.0"), QStringLiteral("3:NULL"),
+                               QStringLiteral("4:'abc'"), QStringLiteral("5:2.9")}));
     }
 }
 
@@ -379,7 +405,7 @@ TEST(DatabaseOpen, OnlyShapesTheProgramWroteAreUpgradedAnyOtherIsDamagedAndLeftA
         {"fields out of order", swapped, {},
          damaged.arg(QStringLiteral("nella tabella Appoggio il campo 3 è \"Momento\" invece di \"NumAppoggio\""))},
         {"a shape no version wrote", factors, QStringLiteral("ALTER TABLE Velbo ADD COLUMN VincoloSx INTEGER"),
-         damaged.arg(QStringLiteral("la tabella Velbo ha soltanto i primi 12 campi dei 58 del programma, e nessuna "
+         damaged.arg(QStringLiteral("la tabella Velbo ha soltanto i primi 12 campi dei 59 del programma, e nessuna "
                                     "versione del programma l'ha scritta così"))},
         {"another type", textLength, {},
          damaged.arg(QStringLiteral("nella tabella Campate il campo \"Luce\" è di tipo \"TEXT\" invece di \"REAL\""))},
