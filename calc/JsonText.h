@@ -4,6 +4,8 @@
 // back to the same double, texts escaped as RFC 8259 asks.
 #pragma once
 
+#include "calc/ShortestDouble.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -57,7 +59,7 @@ public:
         else if (value == std::trunc(value) && std::fabs(value) < 0x1p53)
             end = std::to_chars(text, text + sizeof text, qint64(value)).ptr;
         else
-            end = std::to_chars(text, text + sizeof text, value).ptr;
+            end = writeShortest(text, value);
         put(text, end - text);
         return *this;
     }
