@@ -205,6 +205,9 @@ ReinforcementInput reinforcementFromJson(const QJsonObject &document, const Beam
     const QList<TypedRefusal> refusals = typedRefusals(in, beam);
     if (!refusals.isEmpty())
         throw refusal(pathOf(refusals.first().place), refusals.first().value, refusals.first().rule);
+    if (root.has(u"cover"_s))
+        if (const QString rule = coverRule(in.cover, beam); !rule.isEmpty())
+            throw refusal(u"cover"_s, in.cover, rule);
     return in;
 }
 

@@ -275,6 +275,9 @@ std::optional<QString> ArmatureWindow::cellRefusal(const RecordSet *set, int row
     const std::optional<double> value = parseMeasure(typed);
     if (!typed.isEmpty() && !value)
         return std::nullopt; // the field's own refusal says why
+    if (field == u"Copriferro" && value)
+        if (const QString rule = reinforcement::coverRule(*value, m_model); !rule.isEmpty())
+            return u"«%1»: %2."_s.arg(typed, rule);
     // The values beside it as the design last read them: those that break
     // a rule already are said in the verdict, and left out there.
     ReinforcementInput after = m_typed;

@@ -237,6 +237,40 @@ QString spacingRule(double spacing, double diameter)
         typedNumber(least / 10), typedNumber(stirrup), typedNumber(clearBetweenStirrups));
 }
 
+QString coverRule(double cover, const BeamModel &beam)
+{
+    if (QString rule = valueRule(TypedKind::Cover, cover); !rule.isEmpty())
+        return rule;
+    // The member whose web or height leaves least room; one of no size is
+    // the calculation's to refuse.
+    const BeamMembers members(beam);
+    std::optional<Member> narrowest;
+    double size = 0; // cm
+    bool web = false;
+    auto take = [&](Member m, double webWidth, double height) {
+        for (const auto &[dimension, isWeb] : {std::pair{webWidth, true}, std::pair{height, false}})
+            if (dimension > 0 && std::isfinite(dimension) && (!narrowest || dimension < size)) {
+                narrowest = m;
+                size = dimension;
+                web = isWeb;
+            }
+    };
+    if (members.hasCantilever(LeftEnd))
+        take(Member{Member::Cantilever, LeftEnd}, beam.cantilevers[LeftEnd].webWidth,
+             beam.cantilevers[LeftEnd].totalHeight);
+    for (int i = 1; i <= members.spanCount(); ++i)
+        take(Member{Member::Span, i - 1}, beam.span(i).webWidth, beam.span(i).totalHeight);
+    if (members.hasCantilever(RightEnd))
+        take(Member{Member::Cantilever, RightEnd}, beam.cantilevers[RightEnd].webWidth,
+             beam.cantilevers[RightEnd].totalHeight);
+    if (!narrowest || cover < size / 2)
+        return {};
+    QString name = memberName(*narrowest);
+    name[0] = name[0].toLower();
+    return u"il copriferro è minore della metà dell'anima e dell'altezza di ogni campata e sbalzo (%1: %2 di %3 "
+           u"cm)"_s.arg(name, web ? u"anima"_s : u"altezza"_s, typedNumber(size));
+}
+
 QString typedNumber(double value)
 {
     static const QLocale italian = [] {
@@ -351,6 +385,8 @@ QStringList typedRuleRefusals(const ReinforcementInput &input, const BeamModel &
     QStringList out;
     for (const TypedRefusal &r : typedRefusals(input, beam))
         out << u"Armature non progettate: "_s + refusalText(r);
+    if (const QString rule = coverRule(input.cover, beam); !rule.isEmpty())
+        out << u"Armature non progettate: copriferro %1 cm: %2"_s.arg(typedNumber(input.cover), rule);
     return out;
 }
 

@@ -12,6 +12,7 @@
 //   - a stirrup spacing is above 0, a length at least 0, the cover above 0,
 //     all of them finite.
 // A value against the others and the beam:
+//   - the cover is less than half the web and the height of every member;
 //   - stirrups lie at least their diameter plus 20 mm apart, centre to
 //     centre: 20 mm of clear distance (EN 1992-1-1 8.2(2)); the diameter is
 //     the typed one, or the preferred one where none is typed;
@@ -56,6 +57,11 @@ QString valueRule(TypedKind kind, double value);
 // The rule a stirrup spacing of `spacing` cm breaks with stirrups of
 // `diameter` mm; empty when it keeps it.
 QString spacingRule(double spacing, double diameter);
+
+// The rule a cover of `cover` cm breaks on `beam`, the value said as typed:
+// above 0 and less than half the web and the height of every member, or it
+// leaves the bars no room at all.  Empty when it keeps it.
+QString coverRule(double cover, const BeamModel &beam);
 
 // A number as typed, with the decimal comma, to its last digit: 1,5 or
 // 0,001; past 10^15 or below 10^-6 with an exponent (1e+308), and "inf",
@@ -102,10 +108,11 @@ QString placeName(const TypedPlace &place);
 // almeno 2,8 cm, il loro diametro (Ø8) più 20 mm".
 QString refusalText(const TypedRefusal &refusal);
 
-// Why nothing can be designed for `beam` with the groups of `input`: every
-// refusal of typedRefusals, each a sentence "Armature non progettate:
-// Campata 2, staffe, passo alle estremità 1 cm: il passo delle staffe è di
-// almeno 2,8 cm, il loro diametro (Ø8) più 20 mm".  Empty when the groups
+// Why nothing can be designed for `beam` with the groups and the cover of
+// `input`: every refusal of typedRefusals, each a sentence "Armature non
+// progettate: Campata 2, staffe, passo alle estremità 1 cm: il passo delle
+// staffe è di almeno 2,8 cm, il loro diametro (Ø8) più 20 mm", then the
+// cover's ("Armature non progettate: copriferro 1e+308 cm: ...").  Empty when the groups
 // keep every rule.  What the reader of `input` refused is inputRefusals'
 // (rc/ReinforcementMessages.h), which needs no beam.
 QStringList typedRuleRefusals(const ReinforcementInput &input, const BeamModel &beam);

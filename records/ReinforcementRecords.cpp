@@ -230,8 +230,12 @@ ReinforcementInput readReinforcement(const RecordSet &beam, RecordSet &spans, Re
     const QString concrete = beam.field(u"Calcestruzzo").trimmed();
     if (!concrete.isEmpty())
         in.concrete = concrete;
-    if (const auto cover = own.checked(u"Copriferro"_s, TypedKind::Cover))
-        in.cover = *cover;
+    if (const auto cover = own.number(u"Copriferro"_s)) {
+        if (const QString rule = reinforcement::coverRule(*cover, model); !rule.isEmpty())
+            own.refuse(u"Copriferro"_s, typedNumber(*cover), rule);
+        else
+            in.cover = *cover;
+    }
     const std::pair<const char16_t *, double *> preferred[] = {{u"DiamInf", &in.preferred.bottom},
                                                                {u"DiamSup", &in.preferred.top},
                                                                {u"DiamSupCont", &in.preferred.continuousTop},

@@ -248,11 +248,16 @@ TEST(VelboCalcReinforcement, ATypedValueThatBreaksARuleIsRefusedNamingItsField)
         {"a diameter of 17", QJsonObject{{u"spans"_s, QJsonArray{nothing, nothing,
                                                                  QJsonObject{{u"bottom"_s, QJsonObject{{u"diameter"_s, 17}}}}}}},
          u"il campo \"reinforcement.spans[2].bottom.diameter\" vale 17: il diametro di una barra è uno di 6, 8"_s},
+        {"a cover of 1e308 cm", nothing,
+         u"il campo \"cover\" vale 1e+308: il copriferro è minore della metà dell'anima e dell'altezza di ogni "
+         u"campata e sbalzo (campata 1: anima di 30 cm)"_s},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         QJsonObject beam = threeSpans();
         beam[u"reinforcement"_s] = c.reinforcement;
+        if (c.reinforcement.isEmpty())
+            beam[u"cover"_s] = 1e308;
         const Outcome r = velboCalc({u"--json"_s, u"-"_s}, QJsonDocument(beam).toJson());
         EXPECT_EQ(r.exitCode, 2);
         EXPECT_TRUE(r.out.isEmpty());

@@ -184,6 +184,8 @@ TEST_F(ArmatureWindowTest, NumbersReadWithEitherSeparatorAndValuesThatBreakARule
         {Supports, 0, u"Sup-LungSx", "1,6", nullptr, u"nello sbalzo sinistro (lungo 1,5 m)"_s},
         {Supports, 0, u"Sup-LungSx", "1,5", "1.5"},
         {Materials, 0, u"SupCont-N", "0", nullptr, u"da 2 a 1000"_s},
+        {Materials, 0, u"Copriferro", "15", nullptr, u"(sbalzo sinistro: anima di 30 cm)"_s},
+        {Materials, 0, u"Copriferro", "3,5", "3.5"},
         {Materials, 0, u"SupCont-N", "2", "2"},
     };
     for (const QLocale &locale : {QLocale::c(), QLocale(QLocale::Italian, QLocale::Italy)}) {

@@ -154,6 +154,28 @@ TEST(TypedRules, EachValueIsRefusedBeyondItsRuleAndKeptWithinIt)
     }
 }
 
+// The cover leaves room in every member: less than half its web and its
+// height (the narrowest here a web of 30 cm).
+TEST(TypedRules, TheCoverIsLessThanHalfOfEveryWebAndHeight)
+{
+    const BeamModel beam = twoSpansAndACantilever(); // a cantilever of no section: the calculation's to refuse
+    for (double kept : {0.5, 4.0, 14.9})
+        EXPECT_EQ(coverRule(kept, beam), QString()) << kept;
+    const QString room = u"il copriferro è minore della metà dell'anima e dell'altezza di ogni campata e sbalzo "
+                         u"(campata 1: anima di 30 cm)"_s;
+    for (double refused : {15.0, 1e308})
+        EXPECT_EQ(coverRule(refused, beam), room) << refused;
+    for (double none : {0.0, -3.0, std::numeric_limits<double>::quiet_NaN()})
+        EXPECT_EQ(coverRule(none, beam), u"il copriferro è un numero maggiore di 0"_s) << none;
+    BeamModel shallow = beam;
+    shallow.spans[1].totalHeight = 24;
+    EXPECT_TRUE(coverRule(12, shallow).endsWith(u"(campata 2: altezza di 24 cm)"_s)) << qPrintable(coverRule(12, shallow));
+
+    ReinforcementInput in;
+    in.cover = 1e308;
+    EXPECT_EQ(typedRuleRefusals(in, beam), QStringList{u"Armature non progettate: copriferro 1e+308 cm: "_s + room});
+}
+
 TEST(TypedRules, ValuesAreSaidAsTyped)
 {
     const struct

@@ -206,6 +206,10 @@ TEST_F(ReinforcementRecords, AValueThatBreaksItsRuleIsNamedWhereItIsStored)
          u"Trave 5 \"Trave\", sbalzo sinistro: il valore 2 del campo SbalzoSx-Staffe-LungSx (tabella Velbo) non è "
          u"accettabile: una zona d'estremità non supera lo sbalzo sinistro (lungo 1,5 m)"_s,
          [](auto &in) { return !in.cantilevers[LeftEnd].stirrups.lengthLeft; }},
+        {"UPDATE Velbo SET Copriferro = 1e308 WHERE ID = 5",
+         u"Trave 5 \"Trave\": il valore 1e+308 del campo Copriferro (tabella Velbo) non è accettabile: il copriferro "
+         u"è minore della metà dell'anima e dell'altezza di ogni campata e sbalzo (sbalzo sinistro: anima di 30 cm)"_s,
+         [](auto &in) { return in.cover == ReinforcementInput{}.cover; }},
         {"UPDATE Appoggio SET \"Sup-LungDx\" = 9 WHERE NumAppoggio = 3",
          u"Trave 5 \"Trave\", appoggio 3: il valore 9 del campo Sup-LungDx (tabella Appoggio) non è accettabile: i "
          u"ferri entrano nella campata 3 (lunga 4 m) e non vanno oltre la sua fine"_s,
