@@ -240,26 +240,38 @@ Le armature (cemento armato, stato limite ultimo, NTC 2018 §4.1.2.3 e
                          esse.
 Diametri: 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 25, 26, 28, 30, 32, 40 mm.
 Una classe sconosciuta, un diametro fuori elenco, un numero di barre non
-intero, una lunghezza negativa, un passo o un copriferro non positivo, più
-appoggi o campate di quelli della trave, lo sbalzo che la trave non ha:
-errore, uscita 2, col nome del campo.  Con --beam le stesse grandezze sono
-quelle registrate con la trave.
+intero o oltre 1000, meno di 2 barre superiori continue, staffe con più di
+6 bracci, un passo minore del diametro delle staffe più 20 mm, una
+lunghezza negativa o oltre l'elemento in cui sta (le barre di un appoggio
+oltre la fine dell'elemento in cui entrano, una zona di estremità, o le due
+insieme, più lunghe dell'elemento), un copriferro non minore di metà
+dell'anima e dell'altezza di ogni elemento, più appoggi o campate di quelli
+della trave, lo sbalzo che la trave non ha: errore, uscita 2, col nome del
+campo e il valore.  Con --beam le stesse grandezze sono quelle registrate
+con la trave: una che non rispetta queste regole, o che non è un numero, è
+detta con la tabella e il campo che la contengono (il file è integro),
+uscita 2; con --site è l'avviso della sua trave, che resta senza armature.
 Con --json, se il calcolo non porta avvisi, i risultati hanno anche
   "rc": {"concrete": "C25/30", "fck": 25, "fcd": ..., "fctm": ..., "fyd": ...,
-         "cover": 4, "continuousTop": {"count": 2, "diameter": 12},
+         "cover": 4, "continuousTop": {"count": 2, "diameter": 12,
+                                       "typed": []},
          "supports": [{"top": {"count", "diameter", "lengthLeft",
-                               "lengthRight"}}, ...],
-         "spans": [{"bottom": {"count", "diameter"},
+                               "lengthRight", "typed"}}, ...],
+         "spans": [{"bottom": {"count", "diameter", "typed"},
                     "stirrups": {"diameter", "legs", "spacingEnd",
                                  "spacingMiddle", "lengthLeft",
-                                 "lengthRight"},
+                                 "lengthRight", "typed"},
                     "stations": [{"x", "momentMax", "momentMin",
                                   "resistingMomentPos", "resistingMomentNeg",
                                   "shear", "shearResistance", "cotTheta",
                                   "areaBottom", "areaTop"}, ...],
                     "ok": true}, ...],
          "cantilevers": {"left": {...come una campata...}},
-         "ok": true, "warnings": [...]}
+         "barList": [{"description", "count", "diameter", "length",
+                      "weight"}, ...],
+         "totalWeight": 254.0, "ok": true, "warnings": [...]}
+  typed        i campi del gruppo scritti dall'ingegnere, nel loro ordine
+               ([] se sono tutti proposti)
   supports     n + 1 appoggi; count 0 dove non servono barre oltre le continue
   stations     le 21 sezioni dell'inviluppo: momentMax e momentMin sono i
                momenti di progetto dell'inviluppo traslato di a1 = 0,45·d·cotθ,
@@ -268,6 +280,9 @@ Con --json, se il calcolo non porta avvisi, i risultati hanno anche
                massimo a sinistra o a destra della sezione, shearResistance
                VRd delle staffe della sezione con la sua cotθ (cotTheta),
                areaBottom e areaTop le aree (cm²) delle barre presenti
+  barList      la distinta dei ferri: il gruppo, quante barre (o staffe), il
+               diametro (mm), la lunghezza di una (m), il peso di tutte (kg)
+  totalWeight  il peso di tutta la distinta, kg
   ok           ogni sezione verificata; le sezioni NON VERIFICATE sono nei
                "warnings" di "rc" e sullo standard error
 Momenti e tagli nelle unità della trave, aree in cm², passi e copriferro in

@@ -283,7 +283,8 @@ TEST(VelboCalc, HelpDocumentsTheOptionsAndTheInput)
                              "\"fixed\"", "\"cantilevers\"", "\"tipLoadQ\"", "\"pointLoads\"", "\"partialLoads\"",
                              "\"category\"", "--progress", "pagina n di N", "\"concrete\"", "\"cover\"",
                              "\"barDiameters\"", "\"stirrupLegs\"", "\"reinforcement\"", "\"rc\"",
-                             "\"resistingMomentPos\"", "\"shearResistance\"", "NON VERIFICATE"})
+                             "\"resistingMomentPos\"", "\"shearResistance\"", "NON VERIFICATE", "\"typed\"",
+                             "\"barList\"", "\"totalWeight\"", "6 bracci"})
         EXPECT_TRUE(run.out.contains(text)) << text;
 }
 
