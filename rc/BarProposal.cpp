@@ -285,7 +285,7 @@ private:
             const double lever = 0.9 * m.depth * m_materials.steel.fyd();
             double area;
             if (g.support) {
-                area = std::max(s.hogging / lever, s.onSupport && s.hogging > 0 ? m.minimumSteel : 0.0)
+                area = std::max(s.hogging / lever, s.onSupport && s.hogging > 0 ? m.minimumTopAt(s.x) : 0.0)
                        - faceArea(g, p, 0);
             } else {
                 area = std::max(s.sagging / lever, m.isSpan() ? m.minimumSteel : 0.0);

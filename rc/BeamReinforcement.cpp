@@ -357,6 +357,9 @@ BeamReinforcement designReinforcement(const BeamModel &beam, const BeamResults &
         const FaceLayout bottom = bottomFace(bars, members[i], i);
         d.bottom.layers = {bottom.perLayer[0][0], bottom.perLayer[0][1]};
         d.depth = members[i].depth / 10;
+        d.flangeSagging = members[i].flangeSagging / 10;
+        d.flangeStart = members[i].flangeStart / 10;
+        d.flangeEnd = members[i].flangeEnd / 10;
         if (bars.bottomLimited[i])
             out.warnings << bottomLimitWarning(members[i], d.bottom);
         finishMember(members[i], d, bottom, bars, resistances[i], c, stationWarnings);

@@ -169,6 +169,12 @@ struct MemberDesign
     // d (cm) of the shear and of the limits: to the farther face's bars,
     // never more than the bars as laid give.
     double depth = 0;
+    // The flange's width (cm, the web's where there is none) that the checks
+    // count: its effective width under sagging, and over the support at the
+    // member's start and at its end, where As,min takes it in tension.
+    double flangeSagging = 0;
+    double flangeStart = 0;
+    double flangeEnd = 0;
     std::array<StationDesign, EnvelopeStationCount> stations{};
     // The member's resistance from its start to its end, a step for each
     // stretch of the same bars, none where its section holds no bars; a

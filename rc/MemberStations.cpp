@@ -1,6 +1,7 @@
 // Members, their sections and limits, and the envelope at their stations.
 #include "rc/MemberStations.h"
 
+#include "rc/EffectiveFlange.h"
 #include "rc/SteelLimits.h"
 
 #include <algorithm>
@@ -47,16 +48,21 @@ double typedOr(const std::optional<double> &typed, double preferred)
 }
 
 // Fills `m`, freshly made where it stays in its list.
-void fillMember(MemberState &m, Member member, const SpanEntry &entry, int startNode, int endNode,
+void fillMember(MemberState &m, const BeamModel &beam, Member member, const SpanEntry &entry, int startNode,
+                int endNode,
                 const std::array<EnvelopeStation, EnvelopeStationCount> &envelope, double cover,
-                const Diameters &diameters, double aggregate, double depthLimit, double steelDepth,
+                const Diameters &diameters, double aggregate, double depthLimit, double steelDepthLimit,
                 const Materials &materials)
 {
     m.member = member;
     m.startNode = startNode;
     m.endNode = endNode;
     m.length = entry.length;
-    m.section = sectionOf(entry);
+    // The checks count the effective flange; the 4 % the whole concrete.
+    const Section whole = sectionOf(entry);
+    const FlangeSpans l0 = flangeSpans(beam, member);
+    m.section = effectiveSection(whole, l0.sagging * 1000);
+    m.flangeSagging = m.section.flangeWidth;
     m.cover = cover;
     m.stirrupDiameter = diameters.stirrups;
     const double inset = cover + diameters.stirrups;
@@ -66,9 +72,18 @@ void fillMember(MemberState &m, Member member, const SpanEntry &entry, int start
     m.depth = std::isfinite(depthLimit) ? depthLimit : m.section.height - std::max(m.bottomCentre, m.topCentre);
     m.fits = fitsInside(m);
     const double bw = m.section.webWidth, d = m.depth;
-    m.minimumSteel =
-        minimumTensionSteel(materials.concrete, materials.steel, bw, std::isfinite(steelDepth) ? steelDepth : d);
-    m.maximumSteel = maximumFaceSteel(m.section);
+    m.minimumSteel = minimumTensionSteel(materials.concrete, materials.steel, bw,
+                                         std::isfinite(steelDepthLimit) ? steelDepthLimit : d);
+    m.maximumSteel = maximumFaceSteel(whole);
+    // Over a support the flange is in tension: the part in tension, whose
+    // mean width As,min takes, includes its effective width there.
+    const double steelDepth = std::isfinite(steelDepthLimit) ? steelDepthLimit : d;
+    for (bool start : {true, false}) {
+        const Section over = effectiveSection(whole, (start ? l0.hoggingStart : l0.hoggingEnd) * 1000);
+        (start ? m.flangeStart : m.flangeEnd) = over.flangeWidth;
+        (start ? m.minimumTopStart : m.minimumTopEnd) =
+            minimumTensionSteel(materials.concrete, materials.steel, hoggingTensionWidth(over), steelDepth);
+    }
     m.minimumStirrups = minimumStirrupAreaPerLength(bw);
     m.maximumSpacing = maximumStirrupSpacing(d);
     m.crushingLimit = crushingLimit(bw, d, materials.concrete);
@@ -121,18 +136,18 @@ std::vector<MemberState> membersOf(const BeamModel &beam, const DesignResults &v
     const double dg = input.aggregate;
     if (cantilevers[LeftEnd]) {
         MemberState &m = members.emplace_back();
-        fillMember(m, Member{Member::Cantilever, LeftEnd}, beam.cantilevers[LeftEnd].asSpan(), -1, 0,
+        fillMember(m, beam, Member{Member::Cantilever, LeftEnd}, beam.cantilevers[LeftEnd].asSpan(), -1, 0,
                    cantilevers[LeftEnd]->stations, cover, diametersOf(input.cantilevers[LeftEnd], -1, 0), dg, at(depthLimit),
                    at(steelDepth), materials);
     }
     for (int i = 0; i < n; ++i) {
         MemberState &m = members.emplace_back();
-        fillMember(m, Member{Member::Span, i}, beam.span(i + 1), i, i + 1, values.ultimate.spans[i].stations, cover,
+        fillMember(m, beam, Member{Member::Span, i}, beam.span(i + 1), i, i + 1, values.ultimate.spans[i].stations, cover,
                    diametersOf(input.span(i + 1), i, i + 1), dg, at(depthLimit), at(steelDepth), materials);
     }
     if (cantilevers[RightEnd]) {
         MemberState &m = members.emplace_back();
-        fillMember(m, Member{Member::Cantilever, RightEnd}, beam.cantilevers[RightEnd].asSpan(), n, -1,
+        fillMember(m, beam, Member{Member::Cantilever, RightEnd}, beam.cantilevers[RightEnd].asSpan(), n, -1,
                    cantilevers[RightEnd]->stations, cover, diametersOf(input.cantilevers[RightEnd], n, -1), dg, at(depthLimit),
                    at(steelDepth), materials);
     }

@@ -97,7 +97,16 @@ struct MemberState
         double a1 = 0;
     };
     std::vector<Shift> shifts;
-    double minimumSteel = 0;     // As,min, mm²
+    double minimumSteel = 0;     // As,min of the bottom bars, mm²
+    // As,min of the top bars over the support at the member's start and at
+    // its end (mm²): a T's flange, in tension there, widens the tension zone.
+    double minimumTopStart = 0;
+    double minimumTopEnd = 0;
+    // The section's flange as the checks count it (mm, its whole width):
+    // under sagging, and over the supports at the start and at the end.
+    double flangeSagging = 0;
+    double flangeStart = 0;
+    double flangeEnd = 0;
     double maximumSteel = 0;     // As,max of one face, mm²
     double minimumStirrups = 0;  // mm²/mm
     double maximumSpacing = 0;   // mm
@@ -105,6 +114,8 @@ struct MemberState
     std::array<StationState, EnvelopeStationCount> stations{};
 
     bool isSpan() const { return member.kind == Member::Span; }
+    // As,min of the top bars at x (m), the nearer support's.
+    double minimumTopAt(double x) const { return x <= length / 2 ? minimumTopStart : minimumTopEnd; }
     // Distance (m) of station j from the node at the member's start or end.
     double fromStartNode(int j) const { return stations[size_t(j)].x; }
     double fromEndNode(int j) const { return length - stations[size_t(j)].x; }

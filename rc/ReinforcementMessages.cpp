@@ -230,7 +230,8 @@ QString stationWarning(const MemberState &member, const StirrupStation &stirrups
     if (f & BottomMinimumCheck)
         why << comparison(u"As inf"_s, station.areaBottom, u"<"_s, u"As,min"_s, member.minimumSteel / 100, u"cm2"_s, 2);
     if (f & TopMinimumCheck)
-        why << comparison(u"As sup"_s, station.areaTop, u"<"_s, u"As,min"_s, member.minimumSteel / 100, u"cm2"_s, 2);
+        why << comparison(u"As sup"_s, station.areaTop, u"<"_s, u"As,min"_s, member.minimumTopAt(station.x) / 100,
+                          u"cm2"_s, 2);
     if (f & BottomMaximumCheck)
         why << comparison(u"As inf"_s, station.areaBottom, u">"_s, u"As,max"_s, member.maximumSteel / 100, u"cm2"_s, 2);
     if (f & TopMaximumCheck)

@@ -67,7 +67,7 @@ unsigned barFailures(const MemberState &member, const StationState &station, con
         failed |= TopMaximumCheck;
     if (member.isSpan() && bottom < member.minimumSteel)
         failed |= BottomMinimumCheck;
-    if (station.onSupport && station.hogging > 0 && top < member.minimumSteel)
+    if (station.onSupport && station.hogging > 0 && top < member.minimumTopAt(station.x))
         failed |= TopMinimumCheck;
     if (station.sagging > 0 && resistance.sagging(member, materials, bottomFace, topFace) < station.sagging)
         failed |= SaggingCheck;

@@ -236,6 +236,48 @@ Laid lay(const std::vector<std::pair<int, double>> &groups, double width, double
     return out;
 }
 
+// The distances between points of zero moment (m) that the flange of a
+// member counts: sagging, and hogging over its start and its end.
+std::array<double, 3> zeroMomentSpans(const BeamModel &beam, const MemberView &v)
+{
+    const int n = beam.spanCount;
+    if (v.member.kind == Member::Cantilever) {
+        const double l0 = 0.15 * beam.span(v.member.index == LeftEnd ? 1 : n).length + v.entry.length;
+        return {l0, l0, l0};
+    }
+    const int i = v.member.index;
+    const double L = v.entry.length;
+    const bool start = i > 0 || beam.restraints[LeftEnd] == EndRestraint::Fixed || beam.cantilevers[LeftEnd].present();
+    const bool end = i < n - 1 || beam.restraints[RightEnd] == EndRestraint::Fixed || beam.cantilevers[RightEnd].present();
+    const double sag = L * (start && end ? 0.7 : start || end ? 0.85 : 1.0);
+    const double hogStart = i > 0 ? 0.15 * (L + beam.span(i).length)
+                                  : 0.15 * L + (beam.cantilevers[LeftEnd].present() ? beam.cantilevers[LeftEnd].length : 0);
+    const double hogEnd = i < n - 1 ? 0.15 * (L + beam.span(i + 2).length)
+                                    : 0.15 * L + (beam.cantilevers[RightEnd].present() ? beam.cantilevers[RightEnd].length : 0);
+    return {sag, hogStart, hogEnd};
+}
+
+// The T of a member with each overhang bi counting min(0.2·bi + 0.1·l0,
+// 0.2·l0, bi) over `l0` m.
+Section effectiveT(const SpanEntry &e, double l0)
+{
+    const double bw = e.webWidth * 10, h = e.totalHeight * 10;
+    if (!(e.flangeOverhang > 0 && e.flangeThickness > 0))
+        return rectangle(bw, h);
+    const double bi = e.flangeOverhang * 10, l = l0 * 1000;
+    return Section{bw, h, bw + 2 * std::min({0.2 * bi + 0.1 * l, 0.2 * l, bi}), e.flangeThickness * 10};
+}
+
+// The mean width of the part in tension of a T under hogging: from the top
+// to the centroid of the concrete.
+double tensionWidth(const Section &s)
+{
+    const double flange = (s.flangeWidth - s.webWidth) * s.flangeDepth, area = s.webWidth * s.height + flange;
+    const double y = (s.webWidth * s.height * s.height / 2 + flange * s.flangeDepth / 2) / area;
+    const double inFlange = std::min(y, s.flangeDepth);
+    return (s.flangeWidth * inFlange + s.webWidth * (y - inFlange)) / y;
+}
+
 // A member's d (mm): to the farther face's bars, however the supports'
 // bars lie over it.
 double depthOf(const BeamReinforcement &r, const MemberView &v)
@@ -290,9 +332,11 @@ std::vector<Failure> recheck(const Solved &s, const BeamReinforcement &r)
         const double laidDepth = depthOf(r, v), d = md.depth * 10;
         if (d > laidDepth + 1e-9)
             failures.push_back({v.member, 0, -1, "d beyond the bars"});
-        const Section section = e.flangeOverhang > 0 && e.flangeThickness > 0
-                                    ? Section{bw, h, bw + 20 * e.flangeOverhang, 10 * e.flangeThickness}
-                                    : rectangle(bw, h);
+        const Section whole = e.flangeOverhang > 0 && e.flangeThickness > 0
+                                  ? Section{bw, h, bw + 20 * e.flangeOverhang, 10 * e.flangeThickness}
+                                  : rectangle(bw, h);
+        const std::array<double, 3> l0 = zeroMomentSpans(s.beam, v);
+        const Section section = effectiveT(e, l0[0]);
         const double bottom = bottomBars.area;
         // Top bars of node k running `run` m into this member reach a
         // station `distance` m from it.
@@ -360,14 +404,15 @@ std::vector<Failure> recheck(const Solved &s, const BeamReinforcement &r)
                 fail("hogging");
             const double least = minimumTensionSteel(concrete, steel, bw, laidDepth);
             const bool onSupport = (x == 0 && v.startNode >= 0) || (x == length && v.endNode >= 0);
+            const double leastTop = minimumTensionSteel(
+                concrete, steel, tensionWidth(effectiveT(e, x == 0 ? l0[1] : l0[2])), laidDepth);
             if (v.member.kind == Member::Span && bottom < least)
                 fail("least bottom steel");
-            if (onSupport && m.min < -negligible && top < least) {
+            if (onSupport && m.min < -negligible && top < leastTop)
                 fail("least top steel");
-            }
-            if (bottom > maximumFaceSteel(section))
+            if (bottom > maximumFaceSteel(whole))
                 fail("most bottom steel");
-            if (top > maximumFaceSteel(section))
+            if (top > maximumFaceSteel(whole))
                 fail("most top steel");
         }
     }
@@ -619,6 +664,42 @@ TEST(BeamReinforcement, BarsFitTheWebInOneLayerOrTwo)
     EXPECT_TRUE(crowded.spans[0].stations[10].failed & BarsFitCheck);
     EXPECT_TRUE(crowded.warnings.join(u'\n').contains(u"x = 3,00 m: NON VERIFICATA (i ferri non entrano nella sezione"_s))
         << crowded.warnings.join(u'\n').toStdString();
+}
+
+// A 4 m span with overhangs of 3 m: each counts min(0.2·bi + 0.1·l0, 0.2·l0,
+// bi) = min(1.0, 0.8, 3) m under sagging, l0 = L between pinned ends; over
+// the inner support of two such spans l0 = 0.15·(4 + 4) m, and the flange in
+// tension widens the zone As,min takes.
+TEST(BeamReinforcement, TheFlangeCountsItsEffectiveWidth)
+{
+    SpanEntry t = span(4, 30, 50, 20);
+    t.flangeOverhang = 300;
+    t.flangeThickness = 15;
+    const Solved one(beamOf({t}));
+    const BeamReinforcement r = one.reinforce();
+    ASSERT_TRUE(r.computed);
+    const MemberDesign &m = r.spans[0];
+    EXPECT_DOUBLE_EQ(m.flangeSagging, 30 + 2 * 80);
+    const StationDesign &middle = m.stations[10];
+    const BarLayer layers[] = {{middle.areaBottom * 100, 500 - 10 * (3.5 + 0.8 + 0.8)},
+                               {middle.areaTop * 100, 35 + 8 + 6}};
+    EXPECT_NEAR(middle.resistingMomentPos * 1e6,
+                sagResistance(Section{300, 500, 1900, 150}, layers, *concreteByName(u"C25/30"_s), Steel{}).moment,
+                1e-3);
+
+    const Solved two(beamOf({t, t}));
+    const BeamReinforcement r2 = two.reinforce();
+    ASSERT_TRUE(r2.computed);
+    const double l0 = 0.15 * 8 * 1000, overhang = std::min({0.2 * 3000 + 0.1 * l0, 0.2 * l0, 3000.0});
+    EXPECT_DOUBLE_EQ(r2.spans[0].flangeEnd, (300 + 2 * overhang) / 10);
+    EXPECT_DOUBLE_EQ(r2.spans[1].flangeStart, (300 + 2 * overhang) / 10);
+    EXPECT_DOUBLE_EQ(r2.spans[0].flangeSagging, (300 + 2 * std::min({0.2 * 3000 + 0.1 * 3400, 0.2 * 3400, 3000.0})) / 10);
+    // Over the support the top bars carry at least As,min of the flanged zone.
+    const Section over{300, 500, 300 + 2 * overhang, 150};
+    EXPECT_GE(r2.spans[0].stations[20].areaTop * 100,
+              minimumTensionSteel(*concreteByName(u"C25/30"_s), Steel{}, tensionWidth(over), r2.spans[0].depth * 10));
+    for (const Failure &f : recheck(two, r2))
+        ADD_FAILURE() << f;
 }
 
 // ---- typed groups -----------------------------------------------------------------
