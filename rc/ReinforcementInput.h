@@ -2,7 +2,9 @@
 //
 // Every field of a group is optional: std::nullopt means "not typed", and the
 // design proposes a value for it; a typed value is kept exactly as typed and
-// checked as it stands.  Units are those the engineer works in: the cover
+// checked as it stands, once it keeps the rules of a typed value
+// (rc/TypedRules.h): one that breaks them is refused, and nothing is
+// designed with it.  Units are those the engineer works in: the cover
 // and stirrup spacings in cm, lengths in m, diameters in mm.  Lists that do
 // not reach a support or a member count as nothing typed there.
 #pragma once
