@@ -10,8 +10,6 @@
 #include "base/Error.h"
 #include "cli/Command.h"
 
-#include <QCoreApplication>
-
 #include <cerrno>
 #include <climits>
 #include <string>
@@ -72,11 +70,9 @@ int main(int argc, char **argv)
         if (options.writesReport())
             handToReportProgram(argv);
         keepQtNotesQuiet();
-        // Only the program's name is handed to Qt: every other argument is
-        // ours, and Qt must not take one of them for its own.
-        static char *coreArgv[] = {argv[0], nullptr};
-        static int coreArgc = 1;
-        const QCoreApplication app(coreArgc, coreArgv);
+        // No application object: nothing here needs one (the locale comes
+        // from the environment, the data file's place from XDG_DATA_HOME),
+        // and making one costs a run more than writing a short listing.
         return runCommand(options, nullptr);
     });
 }
