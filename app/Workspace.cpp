@@ -309,6 +309,7 @@ void Workspace::showReinforcement(qint64 siteId, qint64 beamId, const QString &s
     if (!w) {
         w = new ArmatureWindow(m_db.get());
         w->setAttribute(Qt::WA_DeleteOnClose);
+        connect(w, &ArmatureWindow::reinforcementStored, this, &Workspace::followStoredReinforcement);
         w->resize(1000, 700);
         registerWindow(Role::Reinforcement, w);
     } else if (w->beamId() != beamId && !w->close()) {
@@ -392,6 +393,22 @@ void Workspace::showDiagrams()
     d->drawDiagrams();
     d->showMaximized();
     d->raise();
+}
+
+void Workspace::followStoredReinforcement(qint64 beamId)
+{
+    BeamEditor *e = editor(false);
+    ResultsWindow *results = resultsWindow(false);
+    DiagramWindow *diagrams = diagramWindow(false);
+    // The windows hold the last calculation, which is the editor's beam's.
+    if (!e || e->beamId() != beamId || (!results && !diagrams))
+        return;
+    Hourglass busy;
+    e->RunCalculation();
+    if (diagrams) {
+        diagrams->setReinforcement(m_calculatedReinforcement, m_reinforcementRefused);
+        diagrams->drawDiagrams();
+    }
 }
 
 void Workspace::setCalculatedReinforcement(const ReinforcementInput &typed, const QString &refused)

@@ -114,6 +114,10 @@ public:
     // Recalculates, redraws both diagrams and shows the diagram window.
     void showDiagrams() override;
     void setCalculatedReinforcement(const ReinforcementInput &typed, const QString &refused) override;
+    // The bars of beam `beamId` as stored changed: the results and diagram
+    // windows open on it are calculated and drawn again, without showing
+    // them, so that they and what they print follow the file.
+    void followStoredReinforcement(qint64 beamId);
     void showReinforcement(qint64 siteId, qint64 beamId, const QString &siteName, const QString &title) override;
     // The results report or the diagram report into the preview, then shown
     // or printed.

@@ -215,8 +215,16 @@ Le armature (cemento armato, stato limite ultimo, NTC 2018 §4.1.2.3 e
   "concrete": "C25/30"   la classe del calcestruzzo: C20/25, C25/30 (se
                          manca), C28/35, C30/37, C32/40, C35/45, C40/50,
                          C45/55, C50/60; acciaio B450C
-  "cover": 4             il copriferro in cm, dalla faccia al baricentro
-                         delle barre longitudinali, sopra e sotto (d = h - c)
+  "cover": 3.5           il copriferro netto delle staffe in cm, sopra e
+                         sotto: le barre longitudinali hanno il baricentro a
+                         c + Ø staffe + Ø/2 dalla faccia (d = h - c - Ø
+                         staffe - Ø/2 con uno strato); minore del minimo
+                         dell'ambiente ordinario per la classe (NTC 2018
+                         §4.1.6.1.3, posa compresa), è detto negli avvisi
+  "aggregate": 20        il diametro massimo dell'inerte (mm, fino a 63):
+                         le barre di uno strato distano almeno max(Ø, 20 mm,
+                         inerte + 5 mm); quelle che non vi entrano vanno in
+                         un secondo strato, max(Ø, 20 mm) più su (giù)
   "barDiameters": {"bottom": 16, "top": 16, "continuousTop": 12,
                    "stirrups": 8}
                          i diametri (mm) che la proposta usa dove non sono
@@ -253,11 +261,12 @@ detta con la tabella e il campo che la contengono (il file è integro),
 uscita 2; con --site è l'avviso della sua trave, che resta senza armature.
 Con --json, se il calcolo non porta avvisi, i risultati hanno anche
   "rc": {"concrete": "C25/30", "fck": 25, "fcd": ..., "fctm": ..., "fyd": ...,
-         "cover": 4, "continuousTop": {"count": 2, "diameter": 12,
-                                       "typed": []},
+         "cover": 3.5, "aggregate": 20,
+         "continuousTop": {"count": 2, "diameter": 12, "typed": []},
          "supports": [{"top": {"count", "diameter", "lengthLeft",
-                               "lengthRight", "typed"}}, ...],
-         "spans": [{"bottom": {"count", "diameter", "typed"},
+                               "lengthRight", "layers", "typed"}}, ...],
+         "spans": [{"depth", "flange": {"sagging", "start", "end"},
+                    "bottom": {"count", "diameter", "layers", "typed"},
                     "stirrups": {"diameter", "legs", "spacingEnd",
                                  "spacingMiddle", "lengthLeft",
                                  "lengthRight", "typed"},
@@ -272,6 +281,12 @@ Con --json, se il calcolo non porta avvisi, i risultati hanno anche
          "totalWeight": 254.0, "ok": true, "warnings": [...]}
   typed        i campi del gruppo scritti dall'ingegnere, nel loro ordine
                ([] se sono tutti proposti)
+  layers       le barre del gruppo nel primo strato e nel secondo ([5, 0]
+               in uno strato; quelle di un appoggio accanto alle continue)
+  depth        d (cm) del taglio e dei limiti, fino alle barre più lontane
+  flange       la larghezza (cm) dell'ala che le verifiche contano: quella
+               efficace in campata e sugli appoggi (EN 1992-1-1 5.3.2.1),
+               l'anima dove non c'è ala
   supports     n + 1 appoggi; count 0 dove non servono barre oltre le continue
   stations     le 21 sezioni dell'inviluppo: momentMax e momentMin sono i
                momenti di progetto dell'inviluppo traslato di a1 = 0,45·d·cotθ,
@@ -289,7 +304,8 @@ Momenti e tagli nelle unità della trave, aree in cm², passi e copriferro in
 cm, lunghezze e x in m, diametri in mm, resistenze in N/mm².
 Senza --json il tabulato, e con --html e --pdf il rapporto, finiscono con
 "VERIFICHE SLU — CEMENTO ARMATO": i materiali, le armature come si scrivono
-("5Ø16", staffe "Ø8/10 cm per 1,20 m, Ø8/20 cm"; con "*" quelle scritte
+("5Ø16", "3+2Ø20 su due strati", staffe "Ø8/10 cm per 1,20 m, Ø8/20 cm";
+con "*" quelle scritte
 dall'ingegnere, in tutto o in parte), le 21 sezioni di ogni campata e sbalzo
 con MEd, MRd, VEd, VRd, cotθ, le aree e l'esito ("OK" o "NON VERIFICATA"),
 gli avvisi e la distinta dei ferri con i pesi (acciaio a 7850 kg/m³).  Una

@@ -138,7 +138,7 @@ Fields element(const QJsonArray &list, qsizetype i, const QString &path)
 
 QStringList reinforcementFields()
 {
-    return {u"concrete"_s, u"cover"_s, u"barDiameters"_s, u"stirrupLegs"_s, u"reinforcement"_s};
+    return {u"concrete"_s, u"cover"_s, u"aggregate"_s, u"barDiameters"_s, u"stirrupLegs"_s, u"reinforcement"_s};
 }
 
 ReinforcementInput reinforcementFromJson(const QJsonObject &document, const BeamModel &beam)
@@ -154,6 +154,8 @@ ReinforcementInput reinforcementFromJson(const QJsonObject &document, const Beam
     }
     if (const auto cover = root.checked(u"cover"_s, TypedKind::Cover))
         in.cover = *cover;
+    if (const auto aggregate = root.checked(u"aggregate"_s, TypedKind::Aggregate))
+        in.aggregate = *aggregate;
     const Fields diameters = root.object(u"barDiameters"_s);
     diameters.refuseUnknown({u"bottom"_s, u"top"_s, u"continuousTop"_s, u"stirrups"_s});
     const std::pair<const char16_t *, double *> preferred[] = {{u"bottom", &in.preferred.bottom},
@@ -246,16 +248,25 @@ void typedFields(JsonText &out, std::initializer_list<std::pair<bool, const char
     out << ']';
 }
 
-void bars(JsonText &out, const Bars &b)
+// "layers": the bars in the first layer and in the second.
+JsonText &layers(JsonText &out, const std::array<int, 2> &laid)
+{
+    return out << "\"layers\": [" << double(laid[0]) << ", " << double(laid[1]) << "], ";
+}
+
+void bars(JsonText &out, const Bars &b, bool laid = true)
 {
     out << "{\"count\": " << double(b.count) << ", \"diameter\": " << b.diameter << ", ";
+    if (laid)
+        layers(out, b.layers);
     typedFields(out, {{b.typed.count, "count"}, {b.typed.diameter, "diameter"}});
     out << '}';
 }
 
 void member(JsonText &out, const MemberDesign &m)
 {
-    out << "{\"bottom\": ";
+    out << "{\"depth\": " << m.depth << ", \"flange\": {\"sagging\": " << m.flangeSagging
+        << ", \"start\": " << m.flangeStart << ", \"end\": " << m.flangeEnd << "}, \"bottom\": ";
     bars(out, m.bottom);
     const Stirrups &s = m.stirrups;
     out << ", \"stirrups\": {\"diameter\": " << s.diameter << ", \"legs\": " << double(s.legs)
@@ -283,13 +294,14 @@ void writeReinforcementJson(JsonText &out, const BeamReinforcement &d)
 {
     out << "\"rc\": {\"concrete\": " << d.concrete << ", \"fck\": " << d.fck << ", \"fcd\": " << d.fcd
         << ", \"fctm\": " << d.fctm << ", \"fyd\": " << d.fyd << ", \"cover\": " << d.cover
-        << ", \"continuousTop\": ";
-    bars(out, d.continuousTop);
+        << ", \"aggregate\": " << d.aggregate << ", \"continuousTop\": ";
+    bars(out, d.continuousTop, false);
     out << ", \"supports\": [";
     for (qsizetype k = 0; k < d.supports.size(); ++k) {
         const TopBars &t = d.supports[k].top;
         next(out, k) << "{\"top\": {\"count\": " << double(t.count) << ", \"diameter\": " << t.diameter
             << ", \"lengthLeft\": " << t.lengthLeft << ", \"lengthRight\": " << t.lengthRight << ", ";
+        layers(out, t.layers);
         typedFields(out, {{t.typed.count, "count"}, {t.typed.diameter, "diameter"},
                           {t.typed.lengthLeft, "lengthLeft"}, {t.typed.lengthRight, "lengthRight"}});
         out << "}}";

@@ -53,6 +53,11 @@ public:
     const BeamReinforcement &design() const { return m_design; }
     QString verdict() const;
 
+signals:
+    // The beam's bars as stored have changed (a value stored, "Proponi"):
+    // whatever shows or prints them is made again.
+    void reinforcementStored(qint64 beamId);
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;

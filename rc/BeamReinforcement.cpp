@@ -144,6 +144,8 @@ void designShear(MemberState &m, MemberDesign &d, const Context &c, QStringList 
         st.x = m.stations[size_t(j)].x;
         st.momentMax = momentMax[size_t(j)];
         st.momentMin = momentMin[size_t(j)];
+        st.sags = m.stations[size_t(j)].sagging > 0;
+        st.hogs = m.stations[size_t(j)].hogging > 0;
         st.shear = shear[size_t(j)];
         st.shearResistance = z.resistance.vrd / c.units.newton;
         st.cotTheta = z.resistance.cotTheta;

@@ -134,6 +134,10 @@ struct StationDesign
     // The shifted envelope: the largest and smallest moment within a1 of x.
     double momentMax = 0;
     double momentMin = 0;
+    // Whether the station sags, or hogs, beyond round-off: MEd+ and MEd-
+    // are the design moments only where it does.
+    bool sags = false;
+    bool hogs = false;
     double resistingMomentPos = 0; // MRd+
     double resistingMomentNeg = 0; // MRd-, negative
     // The envelope's shear of largest magnitude just left or right of x,

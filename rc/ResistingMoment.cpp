@@ -105,8 +105,19 @@ MomentResistance resist(const Profile &profile, std::vector<BarLayer> bars, doub
 {
     std::erase_if(bars, [](const BarLayer &b) { return b.area == 0; });
     const Equilibrium eq(profile, bars, fcd, steel);
-    if (bars.empty() || eq.axialAtZero() >= 0)
+    if (bars.empty())
         return {};
+    if (eq.axialAtZero() >= 0) {
+        // Bars at the compressed edge itself that outweigh the others: the
+        // axis tends to the edge, every bar below it yields in tension and
+        // those at the edge balance them with no lever arm.  The limit of
+        // bars a hair below the edge, not a section that resists nothing.
+        MomentResistance limit;
+        for (const BarLayer &bar : bars)
+            if (bar.depth > 0)
+                limit.moment += bar.area * steel.fyd() * bar.depth;
+        return limit;
+    }
 
     // At x = 2.5·h every bar is above the axis and compressed, the block
     // fills the section: the axial force is positive there.

@@ -29,7 +29,10 @@ struct MomentResistance
 // min(0.8·x, hf), over the web below).
 //
 // A section that cannot be in equilibrium under bending, because no bars
-// can be in tension, resists nothing: every field is 0.  So does one that
+// can be in tension, resists nothing: every field is 0.  Bars at the
+// compressed edge itself that outweigh the others give the limit of bars a
+// hair below it: the others yield with their whole lever arm, the axis at
+// the edge (neutralAxis and strainTension 0).  So does one that
 // is not a section: a width, height or strength that is not a positive
 // finite number, a flange deeper than the section (or of no width under a
 // depth), a layer whose area is negative or whose depth is outside [0, h].

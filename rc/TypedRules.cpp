@@ -223,6 +223,11 @@ QString valueRule(TypedKind kind, double value)
         return std::isfinite(value) && value >= 0 ? QString() : u"una lunghezza è un numero da 0 in su"_s;
     case TypedKind::Cover:
         return std::isfinite(value) && value > 0 ? QString() : u"il copriferro è un numero maggiore di 0"_s;
+    case TypedKind::Aggregate:
+        // The sieves of aggregates for concrete end at 63 mm.
+        return std::isfinite(value) && value > 0 && value <= 63
+                   ? QString()
+                   : u"il diametro massimo dell'inerte è un numero di mm maggiore di 0 e fino a 63"_s;
     }
     return {};
 }

@@ -46,6 +46,7 @@ enum class TypedKind {
     Spacing,         // a stirrup spacing (cm)
     Length,          // m
     Cover,           // cm
+    Aggregate,       // the largest aggregate, mm
 };
 
 // Why `value` cannot be typed as a `kind`, in Italian, as the rule it

@@ -236,6 +236,8 @@ ReinforcementInput readReinforcement(const RecordSet &beam, RecordSet &spans, Re
         else
             in.cover = *cover;
     }
+    if (const auto aggregate = own.checked(u"Inerte"_s, TypedKind::Aggregate))
+        in.aggregate = *aggregate;
     const std::pair<const char16_t *, double *> preferred[] = {{u"DiamInf", &in.preferred.bottom},
                                                                {u"DiamSup", &in.preferred.top},
                                                                {u"DiamSupCont", &in.preferred.continuousTop},

@@ -82,11 +82,18 @@ QString barsText(int count, double diameter, const QLocale &locale)
     return QString::number(count) + u"Ø"_s + formatNumber(diameter, locale);
 }
 
+QString barsText(int count, double diameter, const std::array<int, 2> &layers, const QLocale &locale)
+{
+    if (count <= 0 || layers[1] <= 0)
+        return barsText(count, diameter, locale);
+    return u"%1+%2Ø%3 su due strati"_s.arg(layers[0]).arg(layers[1]).arg(formatNumber(diameter, locale));
+}
+
 ReinforcementListing::ReinforcementListing()
-    : m_grids{TextGrid(8), TextGrid(4), TextGrid(4), TextGrid(12), TextGrid(5)}
+    : m_grids{TextGrid(8), TextGrid(6), TextGrid(4), TextGrid(12), TextGrid(5)}
 {
     setWidths(m_grids[0], {1300, 1100, 1100, 1100, 1000, 1100, 1300, 1300});
-    setWidths(m_grids[1], {1000, 1500, 4600, 800});
+    setWidths(m_grids[1], {1000, 2300, 3900, 700, 800, 1700});
     setWidths(m_grids[2], {1000, 1500, 1400, 1400});
     // As wide as the page leaves room for, a cantilever's name included.
     setWidths(m_grids[3], {850, 650, 850, 850, 850, 850, 780, 780, 500, 780, 780, 1700});
@@ -134,7 +141,8 @@ void ReinforcementListing::fill(const BeamModel &beam, const BeamReinforcement &
     const QString stress = u" (N/mm²)"_s;
     m_grids[0].setRow(0, {u"Calcestruzzo"_s, u"fck"_s + stress, u"fcd"_s + stress, u"fctm"_s + stress, u"Acciaio"_s,
                         u"fyd"_s + stress, u"Es"_s + stress, u"Copriferro (cm)"_s});
-    m_grids[1].setRow(0, {u"Campata"_s, u"Ferri inferiori"_s, u"Staffe"_s, u"Bracci"_s});
+    m_grids[1].setRow(0, {u"Campata"_s, u"Ferri inferiori"_s, u"Staffe"_s, u"Bracci"_s, u"d (cm)"_s,
+                        u"b ala (cm)"_s});
     m_grids[2].setRow(0, {u"Appoggio"_s, u"Ferri superiori"_s, u"A sinistra (m)"_s, u"A destra (m)"_s});
     m_grids[3].setRow(0, {u"Campata"_s, u"x (m)"_s, u"MEd+"_s + m, u"MRd+"_s + m, u"MEd-"_s + m, u"MRd-"_s + m,
                         u"VEd"_s + v, u"VRd"_s + v, u"cotθ"_s, u"As inf (cm²)"_s, u"As sup (cm²)"_s, u"Esito"_s});
@@ -177,19 +185,29 @@ void ReinforcementListing::fill(const BeamModel &beam, const BeamReinforcement &
     }
 
     int failed = 0;
+    bool anyFlange = false;
     for (const Shown &s : members) {
         const MemberDesign &d = *s.design;
         const Stirrups &st = d.stirrups;
+        // The flange as the checks count it: under sagging, then over the
+        // supports, where it is in tension; one width where all three agree.
+        QString flange = number(d.flangeSagging, 1);
+        if (d.flangeStart != d.flangeSagging || d.flangeEnd != d.flangeSagging)
+            flange += u" / "_s + number(d.flangeStart, 1) + u" / "_s + number(d.flangeEnd, 1);
+        anyFlange = anyFlange || d.flangeStart != d.flangeSagging || d.flangeEnd != d.flangeSagging;
         m_grids[1].appendRow(QStringList{
-            s.name, mark(barsText(d.bottom.count, d.bottom.diameter, locale), d.bottom.typed.count || d.bottom.typed.diameter),
-            mark(stirrupsText(st, s.length, locale), anyTyped(st.typed)),
-            mark(QString::number(st.legs), st.typed.legs)});
+            s.name,
+            mark(barsText(d.bottom.count, d.bottom.diameter, d.bottom.layers, locale),
+                 d.bottom.typed.count || d.bottom.typed.diameter),
+            mark(stirrupsText(st, s.length, locale), anyTyped(st.typed)), mark(QString::number(st.legs), st.typed.legs),
+            number(d.depth, 1), flange});
         for (int j = 0; j < EnvelopeStationCount; ++j) {
             const StationDesign &x = d.stations[size_t(j)];
             failed += x.ok() ? 0 : 1;
             m_grids[3].appendRow(QStringList{
-                j == 0 ? s.name : QString(), number(x.x), number(x.momentMax), number(x.resistingMomentPos),
-                number(x.momentMin), number(x.resistingMomentNeg), number(x.shear), number(x.shearResistance),
+                j == 0 ? s.name : QString(), number(x.x), x.sags ? number(x.momentMax) : u"-"_s,
+                number(x.resistingMomentPos), x.hogs ? number(x.momentMin) : u"-"_s, number(x.resistingMomentNeg),
+                number(x.shear), number(x.shearResistance),
                 number(x.cotTheta), number(x.areaBottom), number(x.areaTop),
                 x.ok() ? u"OK"_s : u"NON VERIFICATA"_s});
         }
@@ -204,7 +222,8 @@ void ReinforcementListing::fill(const BeamModel &beam, const BeamReinforcement &
             return mark(measure(metres, 2, locale), typed);
         };
         m_grids[2].appendRow(QStringList{QString::number(k + 1),
-                                         mark(barsText(t.count, t.diameter, locale), t.typed.count || t.typed.diameter),
+                                         mark(barsText(t.count, t.diameter, t.layers, locale),
+                                              t.typed.count || t.typed.diameter),
                                          length(t.lengthLeft, t.typed.lengthLeft),
                                          length(t.lengthRight, t.typed.lengthRight)});
     }
@@ -221,6 +240,12 @@ void ReinforcementListing::fill(const BeamModel &beam, const BeamReinforcement &
     m_notes << (failed == 0 ? u"Esito: tutte le sezioni verificate"_s
                 : failed == 1 ? u"Esito: 1 sezione NON VERIFICATA"_s
                               : u"Esito: %1 sezioni NON VERIFICATE"_s.arg(failed));
+    // Worded without "ff", which a PDF may set as one ligature.
+    m_notes << u"Copriferro: netto, fuori dalle armature trasversali; ferri col baricentro a copriferro + Øst + Ø/2"_s;
+    m_notes << u"Interferro: almeno max(Ø, 20 mm, inerte + 5 mm), inerte massimo %1 mm"_s.arg(
+        formatNumber(design.aggregate, locale));
+    if (anyFlange)
+        m_notes << u"b ala: larghezza collaborante in campata / sull'appoggio sinistro / sull'appoggio destro"_s;
     if (anyMark)
         m_notes << u"* valore scritto dall'ingegnere, in tutto o in parte; gli altri sono proposti dal calcolo"_s;
 }

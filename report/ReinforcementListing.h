@@ -48,6 +48,10 @@ namespace velbo {
 
 // A group of bars as an engineer writes it, "5Ø16"; "-" for no bars.
 QString barsText(int count, double diameter, const QLocale &locale = QLocale());
+// The same laid in `layers` (first, second): "3+2Ø20 su due strati" where
+// the second holds some.
+QString barsText(int count, double diameter, const std::array<int, 2> &layers,
+                 const QLocale &locale = QLocale());
 
 class ReinforcementListing
 {

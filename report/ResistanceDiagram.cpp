@@ -75,7 +75,7 @@ BeamDiagram resistanceDiagram(const BeamModel &beam, const BeamResults &results,
             }
             if (const ResistanceStep *middle = stepAt(md->steps, length / 2))
                 bottomLabels << DiagramLabel{QPointF(x0 + length / 2, -middle->resistingMomentPos),
-                                             {barsText(md->bottom.count, md->bottom.diameter, locale),
+                                             {barsText(md->bottom.count, md->bottom.diameter, md->bottom.layers, locale),
                                               value(middle->resistingMomentPos, locale)},
                                              LabelLayout::Side::Either, false};
             // A support's bars are written by the step they make beside it:
@@ -91,7 +91,8 @@ BeamDiagram resistanceDiagram(const BeamModel &beam, const BeamResults &results,
             const TopBars &t = bars.supports[k].top;
             if (t.count > 0 && beside[k])
                 supportLabels << DiagramLabel{*beside[k],
-                                              {barsText(t.count, t.diameter, locale), value(-beside[k]->y(), locale)},
+                                              {barsText(t.count, t.diameter, t.layers, locale),
+                                               value(-beside[k]->y(), locale)},
                                               LabelLayout::Side::Either, true};
         }
         d.labels = supportLabels + bottomLabels;

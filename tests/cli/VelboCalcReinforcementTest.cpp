@@ -53,7 +53,8 @@ TEST(VelboCalcReinforcement, EveryMemberAndSupportWithTwentyOneStations)
     ASSERT_FALSE(rc.isEmpty());
     EXPECT_EQ(rc[u"concrete"_s], u"C25/30"_s);
     EXPECT_EQ(rc[u"fck"_s], 25);
-    EXPECT_EQ(rc[u"cover"_s], 4);
+    EXPECT_EQ(rc[u"cover"_s], 3.5);
+    EXPECT_EQ(rc[u"aggregate"_s], 20);
     EXPECT_EQ(rc[u"supports"_s].toArray().size(), 4);
     const QJsonArray spans = rc[u"spans"_s].toArray();
     ASSERT_EQ(spans.size(), 3);
@@ -94,13 +95,16 @@ TEST(VelboCalcReinforcement, ATypedGroupIsKeptAndAFailingStationSaid)
     EXPECT_EQ(rc[u"concrete"_s], u"C30/37"_s);
     const QJsonObject first = rc[u"spans"_s].toArray()[0].toObject();
     EXPECT_EQ(first[u"bottom"_s].toObject(), (QJsonObject{{u"count"_s, 1}, {u"diameter"_s, 8},
+                                                        {u"layers"_s, QJsonArray{1, 0}},
                                                         {u"typed"_s, QJsonArray{u"count"_s, u"diameter"_s}}}));
     EXPECT_FALSE(first[u"ok"_s].toBool());
     EXPECT_FALSE(rc[u"ok"_s].toBool());
     const QJsonArray warnings = rc[u"warnings"_s].toArray();
     ASSERT_FALSE(warnings.isEmpty());
     for (const QJsonValue &w : warnings) {
-        EXPECT_TRUE(w.toString().contains(u"NON VERIFICATA"_s)) << qPrintable(w.toString());
+        // A station, or a stretch between stations named by its ends.
+        EXPECT_TRUE(w.toString().contains(u"NON VERIFICATA"_s) || w.toString().contains(u", da x = "_s))
+            << qPrintable(w.toString());
         // Said with the decimal point of the run's locale (C).
         const QString said = QString(w.toString()).replace(QRegularExpression(u"(\\d),(\\d)"_s), u"\\1.\\2"_s);
         EXPECT_TRUE(outcome.err.contains(said.toUtf8())) << qPrintable(said);
@@ -168,7 +172,17 @@ TEST(VelboCalcReinforcement, AStoredBeamsTypedGroupsAreTheSameAsInJson)
     const Outcome listing = velboCalc({u"--db"_s, path, u"--site"_s, u"1"_s});
     ASSERT_EQ(listing.exitCode, 0) << listing.err.constData();
     const QString text = QString::fromUtf8(listing.out);
-    for (const QString &expected : {u"VERIFICHE SLU — CEMENTO ARMATO"_s, u"6Ø20*"_s, u"5Ø16*"_s, u"DISTINTA DEI FERRI"_s})
+    // The groups as laid: six of 20 and five of 16 beside three continuous
+    // ones, in one layer or two.
+    auto laid = [](const QJsonObject &group, const char16_t *diameter) {
+        const QJsonArray layers = group[u"layers"_s].toArray();
+        const int first = layers[0].toInt(), second = layers[1].toInt();
+        return second > 0 ? u"%1+%2Ø%3 su due strati*"_s.arg(first).arg(second).arg(QString::fromUtf16(diameter))
+                          : u"%1Ø%2*"_s.arg(first).arg(QString::fromUtf16(diameter));
+    };
+    const QString bottom = laid(fromFile[u"spans"_s].toArray()[1].toObject()[u"bottom"_s].toObject(), u"20");
+    const QString top = laid(fromFile[u"supports"_s].toArray()[2].toObject()[u"top"_s].toObject(), u"16");
+    for (const QString &expected : {u"VERIFICHE SLU — CEMENTO ARMATO"_s, bottom, top, u"DISTINTA DEI FERRI"_s})
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString();
 }
 

@@ -2,7 +2,9 @@
 #include "app/Workspace.h"
 #include "base/Paths.h"
 #include "calc/DesignListing.h"
+#include "editor/ArmatureWindow.h"
 #include "editor/BeamEditor.h"
+#include "widgets/DataGrid.h"
 #include "report/DiagramWindow.h"
 #include "report/PreviewWindow.h"
 #include "report/PrintDocument.h"
@@ -19,6 +21,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -314,6 +317,44 @@ TEST_F(WiringTest, TypedBarsReachTheReinforcementSectionAndTheReport)
     click(editor, "SSCommand7");
     EXPECT_TRUE(workspace->diagramWindow()->resistanceDiagram().resistancePos.isEmpty());
     EXPECT_TRUE(workspace->diagramWindow()->warnings().contains(refused.warnings()[0]));
+}
+
+// Bars typed in "Armature" reach the open results and diagram windows at
+// once, and the report composed from them, without pressing anything else.
+TEST_F(WiringTest, TypedBarsRecalculateTheOpenResultsAndDiagramsAtOnce)
+{
+    click(editor, "SSCommand6");
+    click(editor, "SSCommand7");
+    ResultsWindow *results = workspace->resultsWindow();
+    DiagramWindow *diagrams = workspace->diagramWindow();
+    ASSERT_TRUE(results && diagrams);
+    ASSERT_TRUE(results->reinforcementListing().computed());
+    const QString before = results->reinforcementListing().memberBars().text(2, 1);
+    EXPECT_FALSE(before.endsWith(u'*')) << before.toStdString();
+
+    click(editor, "cmdArmature");
+    ArmatureWindow *armature = workspace->armatureWindow();
+    ASSERT_NE(armature, nullptr);
+    DataGrid *spans = armature->spanGrid();
+    const int count = spans->recordSet()->fieldIndex(u"Inf-N");
+    spans->setCurrentIndex(spans->model()->index(1, count));
+    spans->setFocus();
+    QTest::keyClick(spans, Qt::Key_F2);
+    auto *cell = spans->findChild<QLineEdit *>();
+    ASSERT_NE(cell, nullptr);
+    cell->selectAll();
+    QTest::keyClicks(cell, QStringLiteral("6"));
+    QTest::keyClick(cell, Qt::Key_Return);
+
+    // Six of 16 in a web of 30 cm: five a layer.
+    const QString typed = QStringLiteral("5+1Ø16 su due strati");
+    EXPECT_EQ(results->reinforcementListing().memberBars().text(2, 1), typed + u'*');
+    QStringList groups;
+    for (const DiagramLabel &label : diagrams->resistanceDiagram().labels)
+        groups << label.lines.first();
+    EXPECT_TRUE(groups.contains(typed)) << groups.join(u", ").toStdString();
+    click(results, "SSCommand3");
+    EXPECT_TRUE(workspace->previewWindow()->document().html().contains(typed + u'*'));
 }
 
 } // namespace

@@ -182,6 +182,22 @@ TEST(ResistingMoment, OverReinforcedBelowYield)
 // turned upside down, bars mirrored, under a sagging moment.  Here the
 // compressed bottom bars stay elastic: 0.8·b·fcd·x + As'·Es·εcu·(x − d')/x =
 // As·fyd, a quadratic in x.
+// Bars a hair from a face: the resistance tends to that of bars at the face,
+// never to 0, whichever face they are at.
+TEST(ResistingMoment, BarsAtAHairFromTheFaceResistAsAtTheFace)
+{
+    const Concrete c = concreteNamed(u"C25/30");
+    const Section s = rectangle(300, 500);
+    for (double hair : {1e-19, 1e-12, 1e-6}) {
+        SCOPED_TRACE(hair);
+        const BarLayer near[] = {{804, 500 - hair}, {226, hair}};
+        const BarLayer at[] = {{804, 500}, {226, 0}};
+        EXPECT_NEAR(sagResistance(s, near, c, Steel{}).moment, sagResistance(s, at, c, Steel{}).moment, 1);
+        EXPECT_NEAR(hogResistance(s, near, c, Steel{}).moment, hogResistance(s, at, c, Steel{}).moment, 1);
+        EXPECT_LT(hogResistance(s, near, c, Steel{}).moment, -0.9 * 226 * Steel{}.fyd() * 450);
+    }
+}
+
 TEST(ResistingMoment, HoggingTIsTheFlippedWebSagging)
 {
     const double bw = 300, h = 600, top = 1400, bottom = 800, cover = 45;

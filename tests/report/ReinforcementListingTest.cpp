@@ -97,8 +97,10 @@ TEST_P(ListingUnits, ShowsTheDesignsNumbersUnderHeadingsInTheBeamsUnits)
         for (int j = 0; j < 21; ++j) {
             const StationDesign &s = d.design.spans[i].stations[size_t(j)];
             const QStringList cells = row(l.stations(), 1 + 21 * i + j);
-            EXPECT_EQ(cells, (QStringList{j == 0 ? QString::number(i + 1) : QString(), n(s.x), n(s.momentMax),
-                                          n(s.resistingMomentPos), n(s.momentMin), n(s.resistingMomentNeg),
+            // A design moment only where the station sags, or hogs.
+            EXPECT_EQ(cells, (QStringList{j == 0 ? QString::number(i + 1) : QString(), n(s.x),
+                                          s.sags ? n(s.momentMax) : u"-"_s, n(s.resistingMomentPos),
+                                          s.hogs ? n(s.momentMin) : u"-"_s, n(s.resistingMomentNeg),
                                           n(s.shear), n(s.shearResistance), n(s.cotTheta), n(s.areaBottom),
                                           n(s.areaTop), s.ok() ? u"OK"_s : u"NON VERIFICATA"_s}))
                 << "span " << i + 1 << " station " << j;
@@ -109,7 +111,7 @@ TEST_P(ListingUnits, ShowsTheDesignsNumbersUnderHeadingsInTheBeamsUnits)
 
     EXPECT_EQ(row(l.materials(), 1),
               (QStringList{u"C25/30"_s, u"25"_s, n(0.85 * 25 / 1.5), n(0.30 * std::cbrt(25.0 * 25.0)), u"B450C"_s,
-                           n(450 / 1.15), u"200000"_s, u"4"_s}));
+                           n(450 / 1.15), u"200000"_s, formatNumber(3.5, c.locale)}));
     EXPECT_EQ(l.materials().text(0, 5), u"fyd (N/mm²)");
 
     // Span 1's bottom bars run its 5 m: count × 5 m × π·φ²/4 of steel at
@@ -145,12 +147,20 @@ TEST(ReinforcementListing, WritesTypedBarsAsTheEngineerDoesAndMarksThem)
     typed.spans = {MemberInput{{5, 16}, {8, 2, 10, 20, 1.2, 1.2}}, MemberInput{{}, {10, {}, 7.5, 15, 1, 0.8}}};
     typed.supports = {SupportInput{}, SupportInput{{3, 20, 1.525, 1.5}}};
     typed.continuousTop = {2, 14};
-    const ReinforcementListing l = designed(threeSpans(UnitSystem::International), typed, Italian).listing;
+    const Designed d = designed(threeSpans(UnitSystem::International), typed, Italian);
+    const ReinforcementListing &l = d.listing;
     ASSERT_TRUE(l.computed());
 
     const TextGrid &members = l.memberBars();
-    EXPECT_EQ(row(members, 0), (QStringList{u"Campata"_s, u"Ferri inferiori"_s, u"Staffe"_s, u"Bracci"_s}));
-    EXPECT_EQ(row(members, 1), (QStringList{u"1"_s, u"5Ø16*"_s, u"Ø8/10 cm per 1,20 m, Ø8/20 cm*"_s, u"2*"_s}));
+    EXPECT_EQ(row(members, 0), (QStringList{u"Campata"_s, u"Ferri inferiori"_s, u"Staffe"_s, u"Bracci"_s, u"d (cm)"_s,
+                                            u"b ala (cm)"_s}));
+    const MemberDesign &first = d.design.spans[0];
+    QString flange = formatFixed(first.flangeSagging, 1, Italian);
+    if (first.flangeStart != first.flangeSagging || first.flangeEnd != first.flangeSagging)
+        flange += u" / "_s + formatFixed(first.flangeStart, 1, Italian) + u" / "_s
+                  + formatFixed(first.flangeEnd, 1, Italian);
+    EXPECT_EQ(row(members, 1), (QStringList{u"1"_s, u"5Ø16*"_s, u"Ø8/10 cm per 1,20 m, Ø8/20 cm*"_s, u"2*"_s,
+                                            formatFixed(first.depth, 1, Italian), flange}));
     EXPECT_EQ(members.text(2, 2), u"Ø10/7,5 cm per 1,00 m a sinistra e 0,80 m a destra, Ø10/15 cm*");
     EXPECT_FALSE(members.text(2, 3).endsWith(u'*')) << "legs proposed";
     // Span 3 typed nothing: its bars are proposed, written without a mark.

@@ -396,7 +396,7 @@ TEST_F(ResultsReport, EndsWithTheReinforcementSectionEachMembersStationsOnOnePag
     const TextGrid &stations = rc.stations(), &bars = rc.barList();
     QStringList expected{u"INVILUPPO SLU"_s, ReinforcementListing::title()};
     expected << rc.notes() << u"MATERIALI"_s << simplified(rowCells(rc.materials(), 1, 8))
-             << u"FERRI INFERIORI E STAFFE"_s << simplified(rowCells(rc.memberBars(), 1, 4))
+             << u"FERRI INFERIORI E STAFFE"_s << simplified(rowCells(rc.memberBars(), 1, 6))
              << u"FERRI SUPERIORI SUGLI APPOGGI"_s << simplified(rowCells(rc.supportBars(), 2, 4))
              << u"VERIFICHE DELLE SEZIONI"_s;
     for (int r = 1; r < stations.rows(); r += 10)
