@@ -452,13 +452,14 @@ void ArmatureWindow::showVerdict()
     if (!m_readError.isEmpty()) {
         text = u"Impossibile leggere la velbo: "_s + m_readError;
     } else if (!m_design.computed) {
-        // The design's own refusals open with the same words: said once.
+        // The design's own refusals open with the same words: said once,
+        // each refusal on a line of its own.
         const QString opening = u"Armature non progettate: "_s;
         QStringList why = m_design.warnings;
         for (QString &w : why)
             if (w.startsWith(opening))
                 w.remove(0, opening.size());
-        text = opening + why.join(u"; "_s);
+        text = opening + why.join(u'\n');
     } else if (m_design.ok) {
         text = u"Tutte le sezioni sono verificate.  Peso delle armature: %1 kg."_s
                    .arg(formatFixed(m_design.totalWeight, 1));
