@@ -168,27 +168,29 @@ char *writeShortest(char *out, double value)
     const int fixedLength = x >= 0 ? n + 1 : n + 1 - x;
     const int scientificLength = n + (n > 1 ? 1 : 0) + 4;
     if (fixedLength <= scientificLength) {
+        // Copied a character at a time: a call to copy a dozen bytes costs
+        // more than the copy.
         if (x >= 0) {
-            std::memcpy(out, digits, size_t(x + 1));
-            out += x + 1;
+            for (int i = 0; i <= x; ++i)
+                *out++ = digits[i];
             *out++ = '.';
-            std::memcpy(out, digits + x + 1, size_t(n - x - 1));
-            out += n - x - 1;
+            for (int i = x + 1; i < n; ++i)
+                *out++ = digits[i];
         } else {
             *out++ = '0';
             *out++ = '.';
             for (int i = 0; i < -x - 1; ++i)
                 *out++ = '0';
-            std::memcpy(out, digits, size_t(n));
-            out += n;
+            for (int i = 0; i < n; ++i)
+                *out++ = digits[i];
         }
         return out;
     }
     *out++ = digits[0];
     if (n > 1) {
         *out++ = '.';
-        std::memcpy(out, digits + 1, size_t(n - 1));
-        out += n - 1;
+        for (int i = 1; i < n; ++i)
+            *out++ = digits[i];
     }
     *out++ = 'e';
     *out++ = x < 0 ? '-' : '+';
