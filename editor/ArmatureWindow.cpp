@@ -44,7 +44,8 @@ constexpr FieldCaption MemberFields[] = {
     {u"Staffe-PassoEstr", u"Passo alle estremità (cm)"}, {u"Staffe-PassoCentr", u"Passo al centro (cm)"},
     {u"Staffe-LungSx", u"Zona di estremità sinistra (m)"}, {u"Staffe-LungDx", u"Zona di estremità destra (m)"}};
 constexpr FieldCaption MaterialFields[] = {
-    {u"Calcestruzzo", u"Calcestruzzo"},   {u"Copriferro", u"Copriferro (cm)"},
+    {u"Calcestruzzo", u"Calcestruzzo"},   {u"Copriferro", u"Copriferro netto staffe (cm)"},
+    {u"Inerte", u"Inerte max (mm)"},
     {u"DiamInf", u"Ø inferiori (mm)"},    {u"DiamSup", u"Ø superiori agli appoggi (mm)"},
     {u"DiamSupCont", u"Ø superiori continui (mm)"}, {u"DiamStaffe", u"Ø staffe (mm)"},
     {u"BracciStaffe", u"Bracci staffe"},  {u"SupCont-N", u"Superiori continui N"},
@@ -77,6 +78,8 @@ Kind kindOf(QStringView field, reinforcement::TypedKind &rule)
         rule = TypedKind::Spacing;
     else if (field == u"Copriferro")
         rule = TypedKind::Cover;
+    else if (field == u"Inerte")
+        rule = TypedKind::Aggregate;
     else
         rule = TypedKind::Length;
     return Kind::Rule;
@@ -345,6 +348,7 @@ void ArmatureWindow::propose()
     }
     layOutColumns();
     redesign();
+    emit reinforcementStored(m_beamId);
 }
 
 void ArmatureWindow::stored(RecordSet *set)
@@ -356,6 +360,7 @@ void ArmatureWindow::stored(RecordSet *set)
         return;
     }
     redesign();
+    emit reinforcementStored(m_beamId);
 }
 
 void ArmatureWindow::redesign()
@@ -403,6 +408,8 @@ QString ArmatureWindow::proposal(const RecordSet *set, int row, int column) cons
             return m_typed.concrete;
         if (field == u"Copriferro")
             return number(m_typed.cover);
+        if (field == u"Inerte")
+            return number(m_typed.aggregate);
         if (field == u"DiamInf")
             return number(p.bottom);
         if (field == u"DiamSup")

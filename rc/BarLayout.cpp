@@ -34,40 +34,35 @@ FaceLayout layOut(std::span<const FaceGroup> groups, const FaceRoom &room)
         return out;
     const double s = clearSpacing(largest, room.aggregate);
 
-    // The first layer, bar after bar in the groups' order.
-    double used = 0;
-    double firstLargest = 0;
-    bool anyInFirst = false, full = false;
+    // A bar takes its diameter and one clear distance: a layer `width` wide
+    // holds bars whose takings add up to at most width + s.  The first layer
+    // is filled in the groups' order; from the first bar it cannot hold on,
+    // every bar goes to the second.
+    const double layer = room.width + s + 1e-9;
+    double firstTaken = 0, secondTaken = 0, firstLargest = 0;
+    bool full = false;
     for (size_t i = 0; i < groups.size() && i < 3; ++i) {
         const FaceGroup &g = groups[i];
         if (g.count <= 0 || !(g.diameter > 0) || !std::isfinite(g.diameter))
             continue;
-        for (int k = 0; k < g.count; ++k) {
-            const double needed = used + (anyInFirst ? s : 0.0) + g.diameter;
-            if (full || needed > room.width + 1e-9) {
-                full = true;
-                ++out.perLayer[i][1];
-                continue;
-            }
-            used = needed;
-            anyInFirst = true;
+        const double taking = g.diameter + s;
+        int fit = 0;
+        if (!full)
+            fit = int(std::clamp(std::floor((layer - firstTaken) / taking), 0.0, double(g.count)));
+        full = full || fit < g.count;
+        out.perLayer[i] = {fit, g.count - fit};
+        firstTaken += fit * taking;
+        secondTaken += (g.count - fit) * taking;
+        if (fit > 0)
             firstLargest = std::max(firstLargest, g.diameter);
-            ++out.perLayer[i][0];
-        }
     }
-    // The second layer holds what a first layer holds.
-    double second = 0;
-    bool anyInSecond = false;
-    for (size_t i = 0; i < groups.size() && i < 3; ++i)
-        for (int k = 0; k < out.perLayer[i][1]; ++k) {
-            second += (anyInSecond ? s : 0.0) + groups[i].diameter;
-            anyInSecond = true;
-        }
-    out.fits = !(second > room.width + 1e-9);
+    out.fits = !(secondTaken > layer);
 
     const double gap = std::max(largest, 20.0);
     double moment = 0;
     for (size_t i = 0; i < groups.size() && i < 3; ++i) {
+        if (out.perLayer[i][0] + out.perLayer[i][1] == 0)
+            continue;
         const double phi = groups[i].diameter;
         const double a = barArea(phi);
         const double first = room.inset + phi / 2;

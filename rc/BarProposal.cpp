@@ -167,6 +167,7 @@ private:
                                 {typed.count.has_value(), typed.diameter.has_value()}};
         }
         m_bottomHint.assign(m_members.size(), 0);
+        m_farthest.assign(m_members.size(), {});
         m_supportHint.assign(nodes, 0);
         m_needed.assign(nodes, false);
     }
@@ -440,6 +441,17 @@ private:
         const double resistance = -m_resistances[size_t(member)].hogging(m, m_materials,
                                                                         bottomFace(m_bars, m, size_t(member)),
                                                                         topFace(m_bars, m, false, false));
+        // The answer depends on that resistance alone, which the rounds
+        // seldom change: kept for the next question.
+        Farthest &known = m_farthest[size_t(member)][atEnd];
+        if (known.asked && known.resistance == resistance)
+            return known.distance;
+        known = {true, resistance, farthestHogging(m, atEnd, resistance)};
+        return known.distance;
+    }
+
+    double farthestHogging(const MemberState &m, bool atEnd, double resistance) const
+    {
         const double negligible = m_exact->negligible;
         const MemberEnvelope envelope(m_exact->query, m.member, m.length, m_exact->units);
         const auto exceeds = [&](double a, double b) {
@@ -645,6 +657,13 @@ private:
     BeamBars &m_bars;
     const ExactEnvelope *m_exact;
     PreferredDiameters m_preferred;
+    struct Farthest
+    {
+        bool asked = false;
+        double resistance = 0;
+        double distance = -1;
+    };
+    std::vector<std::array<Farthest, 2>> m_farthest; // by member: at its start, at its end
     std::vector<int> m_leftOf;  // by node: the member whose end it is, -1 for none
     std::vector<int> m_rightOf; // the member whose start it is
     std::vector<int> m_bottomHint;

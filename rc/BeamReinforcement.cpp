@@ -11,6 +11,7 @@
 #include "rc/ReinforcementMessages.h"
 #include "rc/StationChecks.h"
 #include "rc/StretchChecks.h"
+#include "rc/TypedRules.h"
 #include "rc/StirrupProposal.h"
 
 #include <algorithm>
@@ -80,11 +81,20 @@ bool takeDepths(const std::vector<MemberState> &members, const BeamBars &bars, s
             depthLimit[i] = d;
             moved = true;
         }
+        steelDepth[i] = assumed;
+        // As,min grows with d: a round more only where the bars chosen fall
+        // short of the As,min of their own d.
         if (d > assumed + 1e-9) {
-            steelDepth[i] = d;
-            moved = true;
-        } else {
-            steelDepth[i] = assumed;
+            const double grown = d / assumed;
+            bool short_ = m.isSpan() && bottomArea(bars, i) < m.minimumSteel * grown;
+            for (int j = 0; j < EnvelopeStationCount && !short_; ++j) {
+                const StationState &s = m.stations[size_t(j)];
+                short_ = s.onSupport && s.hogging > 0 && topArea(bars, m, j) < m.minimumTopAt(s.x) * grown;
+            }
+            if (short_) {
+                steelDepth[i] = d;
+                moved = true;
+            }
         }
     }
     return moved;
@@ -284,7 +294,8 @@ BeamReinforcement designReinforcement(const BeamModel &beam, const BeamResults &
     // A beam without spans carries nothing: there is nothing to design, and
     // nothing fails.
     if (values.computed && characteristic.warnings.isEmpty() && characteristic.spans.isEmpty()
-        && concreteByName(input.concrete) && inputRefusals(input).isEmpty()) {
+        && concreteByName(input.concrete) && inputRefusals(input).isEmpty()
+        && typedRuleRefusals(input, beam).isEmpty()) {
         out.computed = true;
         out.ok = true;
         return out;
@@ -295,6 +306,11 @@ BeamReinforcement designReinforcement(const BeamModel &beam, const BeamResults &
     if (!values.computed || !values.parts.ultimate || !query.valid())
         refusals << u"Armature non progettate: i valori di progetto allo SLU non sono calcolati"_s;
     refusals << inputRefusals(input);
+    // The typed groups against their rules and the beam (lengths within
+    // their members, spacings, counts), once the input itself means
+    // something.
+    if (refusals.isEmpty())
+        refusals << typedRuleRefusals(input, beam);
     if (!refusals.isEmpty()) {
         out.warnings = refusals;
         return out;
@@ -342,11 +358,8 @@ BeamReinforcement designReinforcement(const BeamModel &beam, const BeamResults &
         out.supports << SupportDesign{t};
     }
 
-    out.warnings = typedValueWarnings(input, spanCount,
-                                      {values.ultimate.cantilevers[LeftEnd].has_value(),
-                                       values.ultimate.cantilevers[RightEnd].has_value()});
     // Until the beam names its environment, an ordinary one.
-    out.warnings << coverWarnings(Environment::Ordinary, c.materials.concrete, input.cover);
+    out.warnings = coverWarnings(Environment::Ordinary, c.materials.concrete, input.cover);
     out.warnings << memberWarnings;
     for (size_t k = 0; k < bars.supports.size(); ++k)
         if (bars.supportLimited[k])

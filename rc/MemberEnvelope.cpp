@@ -8,8 +8,9 @@ namespace velbo::reinforcement {
 
 namespace {
 
-// Halving stops when the two sides are this close (m).
-constexpr double resolution = 1e-9;
+// Halving stops when the two sides are this close (m): a hundredth of a
+// millimetre, far below the centimetres lengths are given in.
+constexpr double resolution = 1e-5;
 
 } // namespace
 

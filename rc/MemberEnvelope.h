@@ -5,8 +5,8 @@
 // The extremes over a stretch are exact (calc/EnvelopeQuery.h).  Where a
 // demand ends is found by halving the stretch: "some point of [t, to]
 // exceeds" only turns from true to false as t grows, so the bisection ends
-// on two abscissas a nanometre apart, and the one returned is the side that
-// keeps the design safe.
+// on two abscissas a hundredth of a millimetre apart, and the one returned
+// is the side that keeps the design safe.
 #pragma once
 
 #include "calc/EnvelopeQuery.h"
@@ -37,8 +37,8 @@ public:
     using Exceeds = std::function<bool(double a, double b)>;
 
     // The last abscissa of [from, to] from which on something exceeds: the
-    // least t found with nothing exceeding over [t, to] beyond it, to a
-    // nanometre, so never short of the true one.  `from` when nothing does.
+    // least t found with nothing exceeding over [t, to] beyond it, so never
+    // short of the true one.  `from` when nothing does.
     static double lastExceeding(double from, double to, const Exceeds &exceeds);
     // The first abscissa of [from, to] up to which something exceeds, never
     // past the true one; `to` when nothing does.

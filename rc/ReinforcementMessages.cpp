@@ -4,6 +4,7 @@
 #include "base/Numbers.h"
 #include "rc/Bars.h"
 #include "rc/Materials.h"
+#include "rc/StirrupProposal.h"
 #include "rc/TypedRules.h"
 
 #include <QLocale>
@@ -59,38 +60,6 @@ bool validDiameter(double d)
     return std::isfinite(d) && d > 0;
 }
 
-bool validLength(double l)
-{
-    return std::isfinite(l) && l >= 0;
-}
-
-void checkBars(QStringList &out, const QString &group, const BarsInput &bars)
-{
-    if (bars.count && *bars.count < 0)
-        out << group + u": numero non valido (%1)"_s.arg(*bars.count);
-    if (bars.diameter && !validDiameter(*bars.diameter))
-        out << group + u": diametro non valido (%1 mm)"_s.arg(typed(*bars.diameter));
-}
-
-void checkMember(QStringList &out, const QString &name, const MemberInput &member)
-{
-    checkBars(out, name + u", ferri inferiori"_s, member.bottom);
-    const StirrupsInput &s = member.stirrups;
-    const QString group = name + u", staffe"_s;
-    if (s.diameter && !validDiameter(*s.diameter))
-        out << group + u": diametro non valido (%1 mm)"_s.arg(typed(*s.diameter));
-    if (s.legs && *s.legs <= 0)
-        out << group + u": numero di bracci non valido (%1)"_s.arg(*s.legs);
-    if (s.spacingEnd && !validDiameter(*s.spacingEnd))
-        out << group + u": passo alle estremità non valido (%1 cm)"_s.arg(typed(*s.spacingEnd));
-    if (s.spacingMiddle && !validDiameter(*s.spacingMiddle))
-        out << group + u": passo in mezzeria non valido (%1 cm)"_s.arg(typed(*s.spacingMiddle));
-    if (s.lengthLeft && !validLength(*s.lengthLeft))
-        out << group + u": zona d'estremità sinistra non valida (%1 m)"_s.arg(typed(*s.lengthLeft));
-    if (s.lengthRight && !validLength(*s.lengthRight))
-        out << group + u": zona d'estremità destra non valida (%1 m)"_s.arg(typed(*s.lengthRight));
-}
-
 QString diameterText(double d)
 {
     return u"Ø"_s + typed(d);
@@ -124,28 +93,6 @@ QStringList inputRefusals(const ReinforcementInput &input)
     return out;
 }
 
-QStringList typedValueWarnings(const ReinforcementInput &input, int spanCount, const std::array<bool, 2> &cantilevers)
-{
-    QStringList out;
-    checkBars(out, u"Ferri superiori continui"_s, input.continuousTop);
-    for (int k = 1; k <= spanCount + 1; ++k) {
-        const TopBarsInput t = input.support(k).top;
-        const QString group = u"Appoggio %1, ferri superiori"_s.arg(k);
-        checkBars(out, group, BarsInput{t.count, t.diameter});
-        if (t.lengthLeft && !validLength(*t.lengthLeft))
-            out << group + u": lunghezza a sinistra non valida (%1 m)"_s.arg(typed(*t.lengthLeft));
-        if (t.lengthRight && !validLength(*t.lengthRight))
-            out << group + u": lunghezza a destra non valida (%1 m)"_s.arg(typed(*t.lengthRight));
-    }
-    if (cantilevers[LeftEnd])
-        checkMember(out, memberName(Member{Member::Cantilever, LeftEnd}), input.cantilevers[LeftEnd]);
-    for (int i = 1; i <= spanCount; ++i)
-        checkMember(out, memberName(Member{Member::Span, i - 1}), input.span(i));
-    if (cantilevers[RightEnd])
-        checkMember(out, memberName(Member{Member::Cantilever, RightEnd}), input.cantilevers[RightEnd]);
-    return out;
-}
-
 QString sectionWarning(const MemberState &member)
 {
     const Section &s = member.section;
@@ -176,8 +123,9 @@ QString crushingWarning(const MemberState &member, double vEd, const ForceUnits 
 QString stirrupsWarning(const MemberState &member, const Stirrups &stirrups)
 {
     return memberName(member.member)
-           + u": le staffe %1 a %2 bracci non bastano neppure al passo di 2,5 cm"_s.arg(
-               diameterText(stirrups.diameter), QString::number(stirrups.legs));
+           + u": le staffe %1 a %2 bracci non bastano neppure al passo di %3 cm"_s.arg(
+               diameterText(stirrups.diameter), QString::number(stirrups.legs),
+               fixed(closestStirrupSpacing(stirrups.diameter) / 10, 1));
 }
 
 QString unusedMiddleWarning(const MemberState &member, const Stirrups &stirrups)

@@ -22,11 +22,6 @@ namespace velbo::reinforcement {
 // Empty when it can.
 QStringList inputRefusals(const ReinforcementInput &input);
 
-// The typed values of the groups of a beam of `spanCount` spans that are no
-// count, diameter, spacing or length: each is kept and checked as it stands,
-// and said.
-QStringList typedValueWarnings(const ReinforcementInput &input, int spanCount, const std::array<bool, 2> &cantilevers);
-
 // A member whose section leaves the bars no room.
 QString sectionWarning(const MemberState &member);
 // A member whose shear crushes the struts (VEd, VRcd in N).

@@ -32,8 +32,11 @@ bool inEndZone(const MemberState &m, int j, double zone)
 class Spacings
 {
 public:
-    Spacings(const MemberState &member, const Materials &materials, double area)
-        : m_member(member), m_materials(materials), m_area(area)
+    // The closest the stirrups may stand is their diameter and 20 mm
+    // clear, on the grid of the steps.
+    Spacings(const MemberState &member, const Materials &materials, double area, double diameter)
+        : m_member(member), m_materials(materials), m_area(area),
+          m_least(closestStirrupSpacing(diameter))
     {}
 
     double resistance(double spacing) const
@@ -48,12 +51,12 @@ public:
     }
     bool carries(double spacing, double vEd) const { return withinLimits(spacing) && resistance(spacing) >= vEd; }
 
-    // The widest step the limits allow; one step when none does.
+    // The widest step the limits allow; the closest when none does.
     double widest() const
     {
         const double bound = std::min(m_member.maximumSpacing, m_area / m_member.minimumStirrups);
-        double s = std::max(spacingStep, std::floor(bound / spacingStep) * spacingStep);
-        while (s > spacingStep && !withinLimits(s))
+        double s = std::max(m_least, std::floor(bound / spacingStep) * spacingStep);
+        while (s > m_least && !withinLimits(s))
             s -= spacingStep;
         while (withinLimits(s + spacingStep))
             s += spacingStep;
@@ -67,8 +70,8 @@ public:
         const double lever = 0.9 * m_member.depth * m_area * m_materials.steel.fyd();
         double s = widest;
         if (vEd > 0)
-            s = std::clamp(std::floor(2.5 * lever / vEd / spacingStep) * spacingStep, spacingStep, widest);
-        while (s > spacingStep && resistance(s) < vEd)
+            s = std::clamp(std::floor(2.5 * lever / vEd / spacingStep) * spacingStep, m_least, widest);
+        while (s > m_least && resistance(s) < vEd)
             s -= spacingStep;
         while (s + spacingStep <= widest && resistance(s + spacingStep) >= vEd)
             s += spacingStep;
@@ -76,8 +79,8 @@ public:
             return s;
         // Nothing carries it: the widest spacing at which the struts crush
         // first, VRsd at cotθ = 1 reaching VRcd.
-        s = std::clamp(std::floor(lever / m_member.crushingLimit / spacingStep) * spacingStep, spacingStep, widest);
-        while (s > spacingStep && cotTheta(s) > 1)
+        s = std::clamp(std::floor(lever / m_member.crushingLimit / spacingStep) * spacingStep, m_least, widest);
+        while (s > m_least && cotTheta(s) > 1)
             s -= spacingStep;
         while (s + spacingStep <= widest && cotTheta(s + spacingStep) == 1)
             s += spacingStep;
@@ -95,9 +98,16 @@ private:
     const MemberState &m_member;
     const Materials &m_materials;
     double m_area;
+    double m_least; // mm
 };
 
 } // namespace
+
+double closestStirrupSpacing(double diameter)
+{
+    const double clear = std::isfinite(diameter) && diameter > 0 ? diameter + 20 : 0;
+    return std::max(spacingStep, std::ceil(clear / spacingStep) * spacingStep);
+}
 
 Stirrups designStirrups(const MemberState &member, const MemberEnvelope &envelope, const StirrupsInput &typed,
                         const PreferredDiameters &preferred, const Materials &materials)
@@ -116,7 +126,7 @@ Stirrups designStirrups(const MemberState &member, const MemberEnvelope &envelop
         return st;
     }
 
-    const Spacings spacings(member, materials, stirrupArea(st.diameter, st.legs));
+    const Spacings spacings(member, materials, stirrupArea(st.diameter, st.legs), st.diameter);
     const double widest = spacings.widest();
     const double length = member.length, half = length / 2;
 

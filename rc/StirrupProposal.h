@@ -9,7 +9,8 @@
 // half of the member to the middle spacing under the exact envelope, not
 // only at the stations; zones that would pass each other meet.  They take
 // the widest spacing that carries the largest shear anywhere in them.  A
-// shear that no spacing down to 2.5 cm carries gets the widest spacing at
+// shear that no spacing down to the closest (Ø + 20 mm, on the 2.5 cm grid)
+// carries gets the widest spacing at
 // which the struts crush first (cotθ = 1), since denser stirrups add
 // nothing, and fails.
 //
@@ -23,6 +24,10 @@
 #include "rc/ReinforcementInput.h"
 
 namespace velbo::reinforcement {
+
+// The closest stirrups of `diameter` mm may stand (mm): the diameter and
+// 20 mm clear, up to the 2.5 cm grid of the proposal.
+double closestStirrupSpacing(double diameter);
 
 // The stirrups of `member`, whose exact shear envelope is `envelope`.
 Stirrups designStirrups(const MemberState &member, const MemberEnvelope &envelope, const StirrupsInput &typed,

@@ -1038,17 +1038,25 @@ TEST(BeamReinforcement, NothingDesignedWithoutValuesOrWithInputThatMeansNothing)
         EXPECT_EQ(r.warnings, QStringList{c.warning});
     }
 
-    // A section the cover leaves no room in: said, and nothing in it passes;
-    // a typed count that is none, kept and said.
+    // Typed values that break their rules against the beam: nothing is
+    // designed, and the first refusal names the value (rc/TypedRules.h).
+    ReinforcementInput beyond;
+    beyond.supports.resize(3);
+    beyond.supports[1].top.lengthRight = 9; // into the 5 m span
+    const BeamReinforcement refused = Solved(twoSpans()).reinforce(beyond);
+    EXPECT_FALSE(refused.computed);
+    ASSERT_FALSE(refused.warnings.isEmpty());
+    EXPECT_TRUE(refused.warnings[0].startsWith(u"Armature non progettate: "_s));
+    EXPECT_TRUE(refused.warnings[0].contains(u"9"_s)) << refused.warnings[0].toStdString();
+
+    // A section the cover leaves no room in: under half the web, yet with
+    // the stirrups no width for bars.  Said, and nothing in it passes.
     ReinforcementInput in;
-    in.cover = 28;
-    in.continuousTop.count = -2;
+    in.cover = 14.7;
     const BeamReinforcement r = Solved(twoSpans()).reinforce(in);
-    ASSERT_TRUE(r.computed);
-    EXPECT_EQ(r.continuousTop.count, -2);
-    EXPECT_TRUE(r.warnings.contains(u"Ferri superiori continui: numero non valido (-2)"_s)) << r.warnings.join(u'\n').toStdString();
+    ASSERT_TRUE(r.computed) << r.warnings.join(u'\n').toStdString();
     EXPECT_TRUE(r.warnings.contains(
-        u"Campata 1: NON VERIFICATA (anima di 30 cm, non più larga dei due copriferri con le staffe, 57,6 cm)"_s))
+        u"Campata 1: NON VERIFICATA (anima di 30 cm, non più larga dei due copriferri con le staffe, 31 cm)"_s))
         << r.warnings.join(u'\n').toStdString();
     for (const StationDesign &st : r.spans[0].stations)
         EXPECT_TRUE(st.failed & SectionCheck);
