@@ -470,6 +470,9 @@ void ArmatureWindow::showVerdict()
     } else if (m_design.ok) {
         text = u"Tutte le sezioni sono verificate.  Peso delle armature: %1 kg."_s
                    .arg(formatFixed(m_design.totalWeight, 1));
+        // What passes may still be said: a cover below the least, say.
+        if (!m_design.warnings.isEmpty())
+            text += u'\n' + m_design.warnings.join(u'\n');
     } else {
         text = u"Sezioni NON VERIFICATE:\n"_s + m_design.warnings.join(u'\n');
     }

@@ -222,34 +222,37 @@ QList<ResistanceStep> resistanceSteps(const MemberState &m, const FaceLayout &bo
 // Every abscissa of member `m`, not only its stations: the shear of each
 // stirrup zone and the shifted moment over each stretch of the same bars,
 // against the exact envelope.  Each stretch that fails said into `warnings`.
-void checkStretches(const MemberState &m, MemberDesign &d, const Context &c, QStringList &warnings)
+int checkStretches(const MemberState &m, MemberDesign &d, const Context &c, QStringList &warnings)
 {
     const MemberEnvelope envelope(c.query, m.member, m.length, c.units);
     const QList<StirrupStretch> zones = stirrupStretches(m, d.stirrups, envelope, c.materials);
+    int failed = 0;
     for (const StirrupStretch &z : zones) {
         if (!z.fails())
             continue;
         d.ok = false;
+        ++failed;
         warnings << stretchWarning(m, z.failFrom, z.failTo, u"VEd"_s, z.shear / c.units.newton, u"VRd"_s,
                                    z.resistance.vrd / c.units.newton, c.labels.force);
     }
     const double unit = c.units.newtonMillimetre;
     for (const BendingFailure &f : bendingFailures(m, d.steps, zones, envelope, unit, c.negligible * unit)) {
         d.ok = false;
+        ++failed;
         warnings << stretchWarning(m, f.from, f.to, f.sagging ? u"MEd+"_s : u"|MEd-|"_s, f.demand / unit,
                                    f.sagging ? u"MRd+"_s : u"|MRd-|"_s, f.resistance / unit, c.labels.moment);
     }
+    return failed;
 }
 
 // The bars' part of each station of member `m` as it finally stands; each
 // station that fails said into `warnings`.
-void finishMember(const MemberState &m, MemberDesign &d, const FaceLayout &bottom, const BeamBars &bars,
-                  SectionResistance &resistance, const Context &c, QStringList &warnings)
+int finishMember(const MemberState &m, MemberDesign &d, const FaceLayout &bottom, const BeamBars &bars,
+                 SectionResistance &resistance, const Context &c, QStringList &warnings)
 {
     d.ok = m.fits;
     d.steps = resistanceSteps(m, bottom, bars, resistance, c);
-    if (m.fits)
-        checkStretches(m, d, c, warnings);
+    const int failedStretches = m.fits ? checkStretches(m, d, c, warnings) : 0;
     std::optional<StirrupStations> stirrups; // for the texts only, made again where one is needed
     for (int j = 0; j < EnvelopeStationCount; ++j) {
         StationDesign &st = d.stations[size_t(j)];
@@ -271,6 +274,7 @@ void finishMember(const MemberState &m, MemberDesign &d, const FaceLayout &botto
             stirrups = stirrupStations(m, d.stirrups, c.materials);
         warnings << stationWarning(m, (*stirrups)[size_t(j)], st, c.labels);
     }
+    return failedStretches;
 }
 
 } // namespace
@@ -377,7 +381,7 @@ BeamReinforcement designReinforcement(const BeamModel &beam, const BeamResults &
         d.flangeEnd = members[i].flangeEnd / 10;
         if (bars.bottomLimited[i])
             out.warnings << bottomLimitWarning(members[i], d.bottom);
-        finishMember(members[i], d, bottom, bars, resistances[i], c, stationWarnings);
+        out.failedStretches += finishMember(members[i], d, bottom, bars, resistances[i], c, stationWarnings);
         out.ok = out.ok && d.ok;
     }
     out.warnings << stationWarnings;

@@ -222,7 +222,8 @@ struct BeamReinforcement
     std::array<std::optional<MemberDesign>, 2> cantilevers; // by BeamEnd
     QList<BarListEntry> bars;
     double totalWeight = 0; // kg
-    bool ok = false;        // every station of every member passes
+    bool ok = false;        // every station of every member passes, and every stretch between them
+    int failedStretches = 0; // stretches between stations that do not pass, each said in `warnings`
     // In Italian: what cannot be designed or typed values that mean nothing,
     // what no bars within the limits can carry, then each station that does
     // not pass ("NON VERIFICATA"), members from the beam's left.

@@ -237,9 +237,15 @@ void ReinforcementListing::fill(const BeamModel &beam, const BeamReinforcement &
     m_notes << mark(u"Ferri superiori continui: "_s + barsText(c.count, c.diameter, locale) +
                         (c.count > 0 ? u" per tutta la trave"_s : QString()),
                     c.typed.count || c.typed.diameter);
-    m_notes << (failed == 0 ? u"Esito: tutte le sezioni verificate"_s
-                : failed == 1 ? u"Esito: 1 sezione NON VERIFICATA"_s
-                              : u"Esito: %1 sezioni NON VERIFICATE"_s.arg(failed));
+    // The stations and the stretches between them that fail, each counted.
+    QStringList outcome;
+    if (failed > 0)
+        outcome << (failed == 1 ? u"1 sezione NON VERIFICATA"_s : u"%1 sezioni NON VERIFICATE"_s.arg(failed));
+    const int stretches = design.failedStretches;
+    if (stretches > 0)
+        outcome << (stretches == 1 ? u"1 tratto fra le sezioni NON VERIFICATO"_s
+                                   : u"%1 tratti fra le sezioni NON VERIFICATI"_s.arg(stretches));
+    m_notes << (outcome.isEmpty() ? u"Esito: tutte le sezioni verificate"_s : u"Esito: "_s + outcome.join(u" e "_s));
     // Worded without "ff", which a PDF may set as one ligature.
     m_notes << u"Copriferro: netto, fuori dalle armature trasversali; ferri col baricentro a copriferro + Øst + Ø/2"_s;
     m_notes << u"Interferro: almeno max(Ø, 20 mm, inerte + 5 mm), inerte massimo %1 mm"_s.arg(

@@ -248,12 +248,14 @@ INSTANTIATE_TEST_SUITE_P(Inputs, BadInput, ::testing::Values(
             "14, 16, 18, 20, 22, 24, 25, 26, 28, 30, 32, 40 mm"},
     BadCase{"NegativeBarLength", {u"-"_s},
             R"({"unitSystem": 2, "spans": [{"length": 5}], "reinforcement": {"supports": [{"top": {"lengthLeft": -1}}]}})",
-            "standard input: il campo \"reinforcement.supports[0].top.lengthLeft\" non può essere negativo"},
+            "standard input: il campo \"reinforcement.supports[0].top.lengthLeft\" vale -1: una lunghezza è un numero da 0 "
+            "in su"},
     BadCase{"CoverNotAboveZero", {u"-"_s}, R"({"unitSystem": 2, "spans": [{"length": 5}], "cover": -4})",
-            "standard input: il campo \"cover\" deve essere maggiore di 0"},
+            "standard input: il campo \"cover\" vale -4: il copriferro è un numero maggiore di 0"},
     BadCase{"CountNotWhole", {u"-"_s},
             R"({"unitSystem": 2, "spans": [{"length": 5}], "reinforcement": {"spans": [{"bottom": {"count": 2.5}}]}})",
-            "standard input: il campo \"reinforcement.spans[0].bottom.count\" deve essere un numero intero da 0 a 1000"},
+            "standard input: il campo \"reinforcement.spans[0].bottom.count\" vale 2,5: un numero di ferri è un intero "
+            "da 0 a 1000"},
     BadCase{"MistypedReinforcementField", {u"-"_s},
             R"({"unitSystem": 2, "spans": [{"length": 5}], "reinforcement": {"spans": [{"botom": {"count": 2}}]}})",
             "standard input: campo sconosciuto \"reinforcement.spans[0].botom\""},

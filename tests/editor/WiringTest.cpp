@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 using namespace velbo;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -353,6 +354,15 @@ TEST_F(WiringTest, TypedBarsRecalculateTheOpenResultsAndDiagramsAtOnce)
     for (const DiagramLabel &label : diagrams->resistanceDiagram().labels)
         groups << label.lines.first();
     EXPECT_TRUE(groups.contains(typed)) << groups.join(u", ").toStdString();
+    if (const QByteArray dir = qgetenv("VELBO_SNAPSHOTS"); !dir.isEmpty()) {
+        const QString at = QString::fromUtf8(dir);
+        armature->resize(1200, 800);
+        armature->grab().save(at + u"/armature-two-layers.png"_s);
+        results->resize(1200, 900);
+        results->grab().save(at + u"/results-two-layers.png"_s);
+        diagrams->resize(1200, 1400);
+        diagrams->grab().save(at + u"/diagrams-two-layers.png"_s);
+    }
     click(results, "SSCommand3");
     EXPECT_TRUE(workspace->previewWindow()->document().html().contains(typed + u'*'));
 }

@@ -201,7 +201,8 @@ TEST(ReinforcementListing, AnUnderReinforcedTypedGroupFailsItsStationsAndSaysWhy
             EXPECT_FALSE(ok) << "mid-span 2 with 2Ø8";
     }
     ASSERT_GT(failed, 0);
-    EXPECT_EQ(l.notes().value(1), u"Esito: %1 sezioni NON VERIFICATE"_s.arg(failed));
+    EXPECT_TRUE(l.notes().value(1).startsWith(u"Esito: %1 sezioni NON VERIFICATE"_s.arg(failed)))
+        << l.notes().value(1).toStdString();
     EXPECT_EQ(l.memberBars().text(2, 1), u"2Ø8*");
 
     EXPECT_EQ(l.warnings(), d.design.warnings);
@@ -220,6 +221,23 @@ TEST(ReinforcementListing, AnUnderReinforcedTypedGroupFailsItsStationsAndSaysWhy
 
 // A cantilever stands where a span's number would, by its name, after the
 // spans it follows.
+// Every station passes, yet between two of them the shear does not: the
+// outcome says so rather than "tutte le sezioni verificate".
+TEST(ReinforcementListing, AStretchBetweenStationsThatFailsIsCountedInTheOutcome)
+{
+    const BeamModel beam = beamFromJson(R"({"unitSystem": 2, "modulus": 30000,
+        "spans": [{"length": 6, "webWidth": 30, "totalHeight": 50, "load": 10,
+                   "pointLoads": [{"a": 1.05, "value": 250, "category": "G1"}]}],
+        "factors": {"G1": [1.0, 1.0], "G2": [1.5, 0.8], "Q": [1.5, 0]}})");
+    ReinforcementInput typed;
+    typed.spans = {MemberInput{{}, {8, {}, 15, 20, 0.9, {}}}};
+    const Designed d = designed(beam, typed, QLocale::c());
+    ASSERT_TRUE(d.listing.computed());
+    for (const StationDesign &st : d.design.spans[0].stations)
+        EXPECT_TRUE(st.ok()) << st.x;
+    EXPECT_EQ(d.listing.notes().value(1), u"Esito: 1 tratto fra le sezioni NON VERIFICATO"_s);
+}
+
 TEST(ReinforcementListing, NamesACantileverWhereASpansNumberStands)
 {
     const ReinforcementListing l = designed(threeSpans(UnitSystem::International, true), {}, QLocale::c()).listing;
