@@ -358,8 +358,12 @@ TEST_F(WiringTest, TypedBarsRecalculateTheOpenResultsAndDiagramsAtOnce)
         const QString at = QString::fromUtf8(dir);
         armature->resize(1200, 800);
         armature->grab().save(at + u"/armature-two-layers.png"_s);
+        // The reinforcement's section, where it stands in the window.
         results->resize(1200, 900);
-        results->grab().save(at + u"/results-two-layers.png"_s);
+        if (auto *label = results->findChild<QLabel *>(QStringLiteral("LabelArmature"))) {
+            QWidget *page = label->parentWidget();
+            page->grab(QRect(0, label->y(), page->width(), 1000)).save(at + u"/results-two-layers.png"_s);
+        }
         diagrams->resize(1200, 1400);
         diagrams->grab().save(at + u"/diagrams-two-layers.png"_s);
     }
