@@ -144,11 +144,16 @@ std::vector<double> pieceEnds(const Span &s, double scale)
     return ends;
 }
 
-std::vector<double> momentCuts(const Terms &terms, const Span &span)
+namespace {
+
+// The span's piece ends, and for each term whose sign changes its factor the
+// places `roots(moment polynomial, lo, hi, out)` adds on each of the term's
+// own pieces (where none of its loads begins or ends), in order.
+template <class Roots>
+std::vector<double> cutsOf(const Terms &terms, const Span &span, Roots roots)
 {
     const double length = span.length;
     std::vector<double> cuts = pieceEnds(span, 1), own;
-    // Each term changes its formula only where its own loads begin or end.
     for (const Term &t : terms) {
         if (!t.bends())
             continue;
@@ -157,40 +162,36 @@ std::vector<double> momentCuts(const Terms &terms, const Span &span)
         own.push_back(length);
         for (size_t p = 0; p + 1 < own.size(); ++p) {
             const double lo = own[p], hi = own[p + 1];
-            const std::array<double, 3> c = t.momentPolynomial((lo + hi) / 2);
-            double roots[2];
-            const int found = rootsBetween(c[2], c[1], c[0], lo, hi, roots);
-            cuts.insert(cuts.end(), roots, roots + found);
+            roots(t.momentPolynomial((lo + hi) / 2), lo, hi, cuts);
         }
     }
     std::sort(cuts.begin(), cuts.end());
     return cuts;
 }
 
+} // namespace
+
+std::vector<double> momentCuts(const Terms &terms, const Span &span)
+{
+    // Where a term's moment crosses 0.
+    return cutsOf(terms, span, [](const std::array<double, 3> &c, double lo, double hi, std::vector<double> &out) {
+        double roots[2];
+        const int found = rootsBetween(c[2], c[1], c[0], lo, hi, roots);
+        out.insert(out.end(), roots, roots + found);
+    });
+}
+
 std::vector<double> shearCuts(const Terms &terms, const Span &span)
 {
-    const double length = span.length;
-    std::vector<double> cuts = pieceEnds(span, 1), own;
     // A term's shear is a line on each of its own pieces; where it crosses
     // 0, the factor it is taken with changes.
-    for (const Term &t : terms) {
-        if (!t.bends())
-            continue;
-        breaksOf(t.loads, length, own);
-        own.insert(own.begin(), 0);
-        own.push_back(length);
-        for (size_t p = 0; p + 1 < own.size(); ++p) {
-            const double lo = own[p], hi = own[p + 1];
-            const std::array<double, 3> c = t.momentPolynomial((lo + hi) / 2);
-            if (c[2] == 0)
-                continue;
-            const double root = -c[1] / (2 * c[2]);
-            if (root > lo && root < hi)
-                cuts.push_back(root);
-        }
-    }
-    std::sort(cuts.begin(), cuts.end());
-    return cuts;
+    return cutsOf(terms, span, [](const std::array<double, 3> &c, double lo, double hi, std::vector<double> &out) {
+        if (c[2] == 0)
+            return;
+        const double root = -c[1] / (2 * c[2]);
+        if (root > lo && root < hi)
+            out.push_back(root);
+    });
 }
 
 Range shearExtremes(const Terms &terms, const Span &span, const std::vector<double> &cuts, double from, double to,
