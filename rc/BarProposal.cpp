@@ -389,9 +389,7 @@ private:
         for (int member : {m_leftOf[size_t(g.index)], m_rightOf[size_t(g.index)]}) {
             if (member < 0 || !m_members[size_t(member)].fits)
                 continue;
-            const std::array<FaceGroup, 2> bars{FaceGroup{m_bars.continuousTop.count, m_bars.continuousTop.diameter},
-                                                FaceGroup{n, diameter(g)}};
-            const FaceLayout laid = layOut(bars, m_members[size_t(member)].room);
+            const FaceLayout laid = supportFace(m_bars, m_members[size_t(member)], g.index);
             if (laid.perLayer[0][1] + laid.perLayer[1][1] > 0)
                 return false;
         }
@@ -580,7 +578,7 @@ private:
         const FaceLayout bottom = bottomFace(m_bars, m, size_t(member));
         for (size_t i = 0; i + 1 < cuts.size(); ++i) {
             const double lo = cuts[i], hi = cuts[i + 1];
-            if (!(hi > lo) && !(i == 0 && length == 0))
+            if (!(hi > lo))
                 continue;
             const double middle = (lo + hi) / 2;
             const FaceLayout top = topFace(m_bars, m, middle <= startReach + lengthTolerance,
@@ -698,6 +696,14 @@ FaceLayout topFace(const BeamBars &bars, const MemberState &member, bool fromSta
         if (reaches && node >= 0)
             groups[n++] = FaceGroup{bars.supports[size_t(node)].count, bars.supports[size_t(node)].diameter};
     return layOut(std::span(groups.data(), n), member.room);
+}
+
+FaceLayout supportFace(const BeamBars &bars, const MemberState &member, int node)
+{
+    const TopBars &t = bars.supports[size_t(node)];
+    const std::array<FaceGroup, 2> groups{FaceGroup{bars.continuousTop.count, bars.continuousTop.diameter},
+                                          FaceGroup{t.count, t.diameter}};
+    return layOut(groups, member.room);
 }
 
 double bottomArea(const BeamBars &bars, size_t member)

@@ -70,6 +70,9 @@ double groupArea(int count, double diameter);
 FaceLayout bottomFace(const BeamBars &bars, const MemberState &member, size_t index);
 FaceLayout topFace(const BeamBars &bars, const MemberState &member, int station);
 FaceLayout topFace(const BeamBars &bars, const MemberState &member, bool fromStart, bool fromEnd);
+// The top face of `member` with the continuous bars and those of support
+// `node` alone, the one group after the other.
+FaceLayout supportFace(const BeamBars &bars, const MemberState &member, int node);
 
 // The areas (mm²) a member's station holds.
 double bottomArea(const BeamBars &bars, size_t member);

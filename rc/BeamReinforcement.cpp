@@ -10,9 +10,9 @@
 #include "rc/MemberStations.h"
 #include "rc/ReinforcementMessages.h"
 #include "rc/StationChecks.h"
+#include "rc/StirrupProposal.h"
 #include "rc/StretchChecks.h"
 #include "rc/TypedRules.h"
-#include "rc/StirrupProposal.h"
 
 #include <algorithm>
 #include <cmath>
@@ -109,9 +109,7 @@ std::array<int, 2> supportLayers(const std::vector<MemberState> &members, const 
     for (const MemberState &m : members) {
         if (!m.fits || (m.startNode != k && m.endNode != k))
             continue;
-        const std::array<FaceGroup, 2> groups{FaceGroup{bars.continuousTop.count, bars.continuousTop.diameter},
-                                              FaceGroup{t.count, t.diameter}};
-        const FaceLayout laid = layOut(groups, m.room);
+        const FaceLayout laid = supportFace(bars, m, k);
         if (laid.perLayer[1][1] > layers[1])
             layers = {laid.perLayer[1][0], laid.perLayer[1][1]};
     }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace velbo::reinforcement {
 
@@ -11,6 +12,20 @@ namespace {
 // Halving stops when the two sides are this close (m): a hundredth of a
 // millimetre, far below the centimetres lengths are given in.
 constexpr double resolution = 1e-5;
+
+// Halves [lo, hi], where `atLo(lo)` holds and `atLo(hi)` does not, until the
+// two are `resolution` apart: the point between them where it stops holding.
+template <class Holds>
+std::pair<double, double> halve(double lo, double hi, Holds atLo)
+{
+    while (hi - lo > resolution) {
+        const double mid = lo + (hi - lo) / 2;
+        if (mid <= lo || mid >= hi)
+            break;
+        (atLo(mid) ? lo : hi) = mid;
+    }
+    return {lo, hi};
+}
 
 } // namespace
 
@@ -32,15 +47,7 @@ double MemberEnvelope::lastExceeding(double from, double to, const Exceeds &exce
         return from;
     if (exceeds(to, to))
         return to;
-    // exceeds(lo, to) holds, exceeds(hi, to) does not.
-    double lo = from, hi = to;
-    while (hi - lo > resolution) {
-        const double mid = lo + (hi - lo) / 2;
-        if (mid <= lo || mid >= hi)
-            break;
-        (exceeds(mid, to) ? lo : hi) = mid;
-    }
-    return hi;
+    return halve(from, to, [&](double t) { return exceeds(t, to); }).second;
 }
 
 double MemberEnvelope::firstExceeding(double from, double to, const Exceeds &exceeds)
@@ -49,15 +56,7 @@ double MemberEnvelope::firstExceeding(double from, double to, const Exceeds &exc
         return to;
     if (exceeds(from, from))
         return from;
-    // exceeds(from, hi) holds, exceeds(from, lo) does not.
-    double lo = from, hi = to;
-    while (hi - lo > resolution) {
-        const double mid = lo + (hi - lo) / 2;
-        if (mid <= lo || mid >= hi)
-            break;
-        (exceeds(from, mid) ? hi : lo) = mid;
-    }
-    return lo;
+    return halve(from, to, [&](double t) { return !exceeds(from, t); }).first;
 }
 
 } // namespace velbo::reinforcement

@@ -72,12 +72,11 @@ void fillMember(MemberState &m, const BeamModel &beam, Member member, const Span
     m.depth = std::isfinite(depthLimit) ? depthLimit : m.section.height - std::max(m.bottomCentre, m.topCentre);
     m.fits = fitsInside(m);
     const double bw = m.section.webWidth, d = m.depth;
-    m.minimumSteel = minimumTensionSteel(materials.concrete, materials.steel, bw,
-                                         std::isfinite(steelDepthLimit) ? steelDepthLimit : d);
+    const double steelDepth = std::isfinite(steelDepthLimit) ? steelDepthLimit : d; // As,min's d
+    m.minimumSteel = minimumTensionSteel(materials.concrete, materials.steel, bw, steelDepth);
     m.maximumSteel = maximumFaceSteel(whole);
     // Over a support the flange is in tension: the part in tension, whose
     // mean width As,min takes, includes its effective width there.
-    const double steelDepth = std::isfinite(steelDepthLimit) ? steelDepthLimit : d;
     for (bool start : {true, false}) {
         const Section over = effectiveSection(whole, (start ? l0.hoggingStart : l0.hoggingEnd) * 1000);
         (start ? m.flangeStart : m.flangeEnd) = over.flangeWidth;
